@@ -1,4 +1,4 @@
-#include "gifwriter.h"
+#include "appserver/gifencoder.h"
 #include "widgets/busyindicator.h"
 #include "widgets/gifbanner.h"
 #include "widgets/marquee.h"
@@ -20,13 +20,14 @@ QColor ballColour(const QPixmap &pm) {
 }
 
 QByteArray twoFrameGif(int w, int h) {
-    const QColor palette[4] = {Qt::white, QColor(0x00, 0xA0, 0xD2), Qt::red, Qt::black};
-    QVector<std::uint8_t> a(w * h), b(w * h);
+    const std::vector<QRgb> palette{qRgb(255, 255, 255), qRgb(0x00, 0xA0, 0xD2), qRgb(255, 0, 0),
+                                    qRgb(0, 0, 0)};
+    std::vector<quint8> a(w * h), b(w * h);
     for (int i = 0; i < w * h; ++i) {
-        a[i] = std::uint8_t(i % w < w / 2 ? 1 : 2);
-        b[i] = std::uint8_t(i % w < w / 2 ? 2 : 3);
+        a[i] = quint8(i % w < w / 2 ? 1 : 2);
+        b[i] = quint8(i % w < w / 2 ? 2 : 3);
     }
-    return gifwriter::animatedGif(w, h, {a, b}, palette, 2);
+    return appserver::encodeGif(w, h, palette, {a, b}, 2);
 }
 
 } // namespace
