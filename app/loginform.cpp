@@ -8,8 +8,9 @@
 #include "app/platform.h"
 #include "app/runner.h"
 #include "app/serveraddress.h"
+#include "app/sozlesmeler.h"
 #include "app/uppercase.h"
-#include "server/proxy.h"
+#include "server/call.h"
 #include "widgets/busyindicator.h"
 
 #include <QCheckBox>
@@ -24,11 +25,6 @@
 namespace zenvo {
 
 namespace {
-
-GirisPencereleri &windows() {
-    static GirisPencereleri w;
-    return w;
-}
 
 const QString kBolum = QStringLiteral("kullanici");
 const QString kIsim = QStringLiteral("isim");
@@ -49,10 +45,6 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text) {
 }
 
 } // namespace
-
-void SetGirisPencereleri(GirisPencereleri w) {
-    windows() = std::move(w);
-}
 
 QString AyarDosyasi() {
     return AyarKlasoru() + QStringLiteral("/ayar.ini");
@@ -260,22 +252,18 @@ void Tgirisform::Devamet(const QString &adres) {
     const QString kimlik = idsi;
 
     Async([clone, cagri, kimlik] {
-        if (!BaglantiAc(*clone, 0))
-            return;
         try {
-            TServerMethods1Client proxy(clone.get(), false);
-            std::unique_ptr<TSonucBilgisi> kayit = proxy.BuyukGetir(kimlik);
-            if (!kayit) {
-                clone->Close();
+            std::unique_ptr<TSonucBilgisi> kayit;
+            if (!callServer(
+                    *clone, ConnectMessage::Silent,
+                    [&](TServerMethods1Client &proxy) { kayit = proxy.BuyukGetir(kimlik); }) ||
+                !kayit)
                 return;
-            }
             cagri->kayit.Kopyala(*kayit);
         } catch (const std::exception &e) {
             cagri->hataMetni = QString::fromUtf8(e.what());
-            clone->Close();
             return;
         }
-        clone->Close();
         cagri->kayit.SetBilgiSayarAdi(BilgisayarAdiAl());
         cagri->kayit.SetBilgisayarKullanici(KullaniciAdiAl());
         cagri->kayit.SetIcip(YerelIpAl());
@@ -298,18 +286,20 @@ void Tgirisform::Devamet(const QString &adres) {
             return;
         }
         f.Bilgim->Kopyala(cagri->kayit);
+        const Sozlesmeler bos;
+        const Sozlesmeler &pencereler = f.sozlesmeler ? *f.sozlesmeler : bos;
         if (f.Bilgim->Version() != kProgramSurumu) {
-            if (windows().guncelleme)
-                windows().guncelleme(&f, f.Bilgim->Version());
+            if (pencereler.guncelleyici)
+                pencereler.guncelleyici->GuncellemeAc(&f, f.Bilgim->Version());
             platform().endProcess(0);
             return;
         }
         if (!f.Bilgim->Varmi()) {
-            if (windows().istekFormu)
-                windows().istekFormu(&f, WebAdresi() +
-                                             QStringLiteral("formmailgonder.aspx?carino=0&"
-                                                            "kullanici= &id=") +
-                                             BilgisayarIdAl());
+            if (pencereler.istekFormu)
+                pencereler.istekFormu->IstekFormuAc(
+                    &f, WebAdresi() +
+                            QStringLiteral("formmailgonder.aspx?carino=0&kullanici= &id=") +
+                            BilgisayarIdAl());
             platform().endProcess(0);
             return;
         }
@@ -329,10 +319,9 @@ void Tgirisform::Devamet(const QString &adres) {
                 f.TekrarDene();
             return;
         }
-        const int tip = f.Bilgim->MusteriTipi();
-        if (tip == 1 || tip == 2) {
+        if (usertype::isSalesRepresentative(f.Bilgim->MusteriTipi())) {
             const bool secildi =
-                windows().cariSecimi && windows().cariSecimi(&f, *f.bagim, *f.Bilgim);
+                pencereler.cariSecici && pencereler.cariSecici->CariSec(&f, *f.bagim, *f.Bilgim);
             if (!secildi) {
                 platform().endProcess(0);
                 return;

@@ -15,18 +15,7 @@ namespace zenvo {
 class BusyIndicator;
 class ServerConnection;
 class TSonucBilgisi;
-
-// Windows the login opens that other parts of the program provide. Until one is installed, its
-// branch ends the process as a declined choice would.
-struct GirisPencereleri {
-    // The update window for the version the server expects; it ends the process itself.
-    std::function<void(QWidget *owner, int version)> guncelleme;
-    // The request form for an unknown machine, shown modally on that address.
-    std::function<void(QWidget *owner, const QString &adres)> istekFormu;
-    // The customer selection of a sales representative; true when an account was chosen.
-    std::function<bool(QWidget *owner, ServerConnection &bag, TSonucBilgisi &bilgim)> cariSecimi;
-};
-void SetGirisPencereleri(GirisPencereleri windows);
+struct Sozlesmeler;
 
 // Messages of the login.
 inline constexpr const char *kBaglantiKurulamadi = "Bağlantı Kurulamadı !";
@@ -51,6 +40,9 @@ public:
     QString idsi;                      // the machine identity, computed at creation
     ServerConnection *bagim = nullptr; // the main window's connection (not owned)
     TSonucBilgisi *Bilgim = nullptr;   // the main window's session record (not owned)
+    // The windows the login may open (update, request form, customer selection); a missing one
+    // ends the process as a declined choice would.
+    const Sozlesmeler *sozlesmeler = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

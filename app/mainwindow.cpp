@@ -4,16 +4,15 @@
 #include "app/loginform.h"
 #include "app/machineid.h"
 #include "app/messages.h"
+#include "app/ozellikortami.h"
 #include "app/pictures.h"
 #include "app/platform.h"
 #include "app/runner.h"
 #include "app/serveraddress.h"
 #include "app/uppercase.h"
-#include "server/resulttable.h"
 #include "widgets/busyindicator.h"
 #include "widgets/fonts.h"
 #include "widgets/gifbanner.h"
-#include "widgets/grid.h"
 #include "widgets/marquee.h"
 #include "widgets/statusicons.h"
 
@@ -126,11 +125,23 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent) {
     buildBottom();
     root->addWidget(m_panel5);
 
+    m_ortam = std::make_unique<OzellikOrtami>(*this);
+    connect(m_speedButton2, &QToolButton::clicked, m_ortam.get(), &OzellikOrtami::aramaIstendi);
+    connect(m_musteritus, &QPushButton::clicked, m_ortam.get(), &OzellikOrtami::cariSecimiIstendi);
+    connect(m_r1, &QAction::triggered, m_ortam.get(), &OzellikOrtami::raporlarIstendi);
+
     m_steps.push_back([this] { AnaBilgiAl(); });
     m_araedit->setFocus();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The features refer to bagc and sbilgi: they go first, pages and feature objects alike,
+    // without telling anyone that tabs disappear.
+    m_pages->blockSignals(true);
+    delete m_pages;
+    m_pages = nullptr;
+    m_ortam.reset();
+}
 
 void TForm1::buildHeader(QWidget *panel1) {
     auto *row = new QHBoxLayout(panel1);
@@ -281,6 +292,7 @@ void TForm1::buildPages() {
         auto *page = new QWidget(m_pages);
         page->setObjectName(QString::fromLatin1(kTabs[i].name));
         page->setProperty("tag", 0);
+        page->setProperty("sekmeAdi", QString::fromUtf8(kTabs[i].caption));
         m_pages->addTab(page, sekmeSimgesi(kTabs[i].icon), QString::fromUtf8(kTabs[i].caption));
         *pages[i] = page;
     }
@@ -334,6 +346,7 @@ bool TForm1::GirisYap() {
         Tgirisform giris;
         giris.bagim = &m_bagc;
         giris.Bilgim = &m_sbilgi;
+        giris.sozlesmeler = &m_ortam->sozlesmeler();
         if (giris.exec() != QDialog::Accepted) {
             platform().endProcess(0);
             return false;
@@ -345,23 +358,13 @@ bool TForm1::GirisYap() {
 
 void TForm1::KullaniciTipiUygula() {
     const int tip = m_sbilgi.MusteriTipi();
-    switch (tip) {
-    case 1:
-    case 2:
+    const bool temsilci = usertype::isSalesRepresentative(tip);
+    if (temsilci)
         m_musteritus->show();
-        m_r1->setVisible(true);
-        break;
-    case 3:
-        m_r1->setVisible(false);
-        break;
-    case 4:
+    m_r1->setVisible(temsilci);
+    if (!usertype::seesCampaigns(tip))
         m_pages->setTabVisible(m_pages->indexOf(m_skampanyali), false);
-        m_r1->setVisible(false);
-        break;
-    default:
-        break;
-    }
-    emit kullaniciTipiUygulandi(tip);
+    emit m_ortam->kullaniciTipiUygulandi(tip);
 }
 
 void TForm1::BaslangicAdimiEkle(std::function<void()> step) {
@@ -397,11 +400,6 @@ void TForm1::AnaBilgiAl() {
     });
 }
 
-void TForm1::SetStokListesi(ResultTable *table, Grid *grid) {
-    m_stokTablo = table;
-    m_stokGrid = grid;
-}
-
 void TForm1::setSekmeBasligi(QWidget *page, const QString &caption) {
     m_pages->setTabText(m_pages->indexOf(page), caption);
 }
@@ -410,23 +408,20 @@ QString TForm1::sekmeBasligi(QWidget *page) const {
     return m_pages->tabText(m_pages->indexOf(page));
 }
 
+QString TForm1::sekmeAdi(const QWidget *page) {
+    return page ? page->property("sekmeAdi").toString() : QString();
+}
+
 void TForm1::SpeedButton1Click() {
     if (!m_araedit->isEnabled())
         return;
-    if (m_stokTablo && m_stokTablo->columnCount() > 0) {
-        m_stokTablo->clearRows();
-        if (m_stokGrid)
-            m_stokGrid->reload();
-        setSekmeBasligi(m_sstoklistesi, QStringLiteral("Stok Listesi"));
-    }
+    // The stock list empties itself, its filters and its caption.
+    emit m_ortam->temizleIstendi();
     if (m_pages->currentWidget() != m_sstoklistesi)
         m_pages->setCurrentWidget(m_sstoklistesi);
-    if (m_stokGrid)
-        m_stokGrid->clearFilters();
     m_araedit->clear();
     m_araedit->selectAll();
     m_araedit->setFocus();
-    m_sstoklistesi->setProperty("tag", 0);
 }
 
 void TForm1::WebSiteMenu1Click() {

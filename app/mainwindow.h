@@ -3,6 +3,8 @@
 #include "server/connection.h"
 #include "server/records.h"
 
+#include <memory>
+
 #include <QWidget>
 
 #include <functional>
@@ -20,15 +22,14 @@ namespace zenvo {
 
 class BusyIndicator;
 class GifBanner;
-class Grid;
 class Marquee;
-class ResultTable;
+class OzellikOrtami;
 class StatusLegend;
 
-// The main window. It owns the server connection `bagc` and the session record `sbilgi` for the
-// whole run; the feature parts of the program fill its tab pages (each page is an empty widget
-// with the tab's component name until its feature puts a layout on it) and use the search bar
-// and the busy animations exposed here.
+// The main window, the program's shell. It owns the server connection `bagc` and the session
+// record `sbilgi` for the whole run, and the feature host through which the features fill its
+// tab pages (each page is an empty widget with the tab's component name until its feature puts
+// a layout on it). Only app/ and the composition root see this class.
 class TForm1 final : public QWidget {
     Q_OBJECT
 public:
@@ -42,12 +43,13 @@ public:
     bool FormCreate(const QString &programKlasoru = {});
     // The login step: the login dialog on bagc and sbilgi, then KullaniciTipiUygula.
     bool GirisYap();
-    // Adapts the window to the session's user type. Features that build user-type dependent
-    // columns read sbilgi().MusteriTipi() themselves or follow kullaniciTipiUygulandi.
+    // Adapts the window to the session's user type and tells the features (the host's
+    // kullaniciTipiUygulandi).
     void KullaniciTipiUygula();
 
     ServerConnection &bagc() { return m_bagc; }
     TSonucBilgisi &sbilgi() { return m_sbilgi; }
+    OzellikOrtami &ortam() const { return *m_ortam; }
     int acilisAdet() const { return _acilisadet; }
     void setAcilisAdet(int n) { _acilisadet = n; }
 
@@ -59,10 +61,7 @@ public:
     bool baslangicSuruyor() const { return m_chainRunning; }
     void AnaBilgiAl(); // header labels from the session record (through the hand-over)
 
-    // The stock list's table and grid, registered by the stock list feature so that the clear
-    // action can empty them. The page's stored row count is the property "tag".
-    void SetStokListesi(ResultTable *table, Grid *grid);
-    void SpeedButton1Click();
+    void SpeedButton1Click(); // "Temizle"
     void WebSiteMenu1Click();
     // Exit confirmation; true when the window may close (never: "Evet" ends the process).
     bool FormCloseQuery();
@@ -77,9 +76,10 @@ public:
     QWidget *skampanyali() const { return m_skampanyali; }
     QWidget *sTabSheetduyuru() const { return m_sTabSheetduyuru; }
     QWidget *sTabbakiyeler() const { return m_sTabbakiyeler; }
-    // Sets a tab's caption, e.g. "12=Yeni Stoklar".
+    // A tab's caption (the host builds the counted ones) and its plain name.
     void setSekmeBasligi(QWidget *page, const QString &caption);
     QString sekmeBasligi(QWidget *page) const;
+    static QString sekmeAdi(const QWidget *page);
 
     // Search bar.
     QLineEdit *araedit() const { return m_araedit; }
@@ -112,9 +112,6 @@ public:
     QAction *G1() const { return m_g1; }                // "Çıkış"
     QAction *R1() const { return m_r1; }                // "Raporlar"
 
-signals:
-    void kullaniciTipiUygulandi(int musteriTipi);
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -131,8 +128,7 @@ private:
     std::vector<std::function<void()>> m_steps;
     std::function<void()> m_chainEnd;
     bool m_chainRunning = false;
-    ResultTable *m_stokTablo = nullptr;
-    Grid *m_stokGrid = nullptr;
+    std::unique_ptr<OzellikOrtami> m_ortam;
 
     QTabWidget *m_pages = nullptr;
     QWidget *m_sstoklistesi = nullptr;

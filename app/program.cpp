@@ -4,9 +4,13 @@
 #include "app/machineid.h"
 #include "app/mainwindow.h"
 #include "app/messages.h"
+#include "app/ozellikortami.h"
 #include "app/runner.h"
+#include "server/call.h"
 #include "server/resulttable.h"
+#include "widgets/excelaction.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 
 #include <cstdio>
@@ -14,7 +18,20 @@
 
 namespace zenvo {
 
-int ProgramCalistir(int argc, char **argv, const std::function<void(TForm1 &)> &ozellikleriKur) {
+void KancalariKur() {
+    SetBaglantiMesajGosterici(
+        [](const QString &mesaj) { ArayuzdeCalistir([&mesaj] { MesajGoster(mesaj, Hata); }); });
+    ExcelAction::setDefaultErrorReporter([](const QString &mesaj) { MesajGoster(mesaj, Hata); });
+    SetCallBusyHook([](bool mesgul) {
+        if (mesgul)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+}
+
+int ProgramCalistir(int argc, char **argv,
+                    const std::function<void(OzellikOrtami &)> &ozellikleriKur) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--print-machine-id") == 0) {
             std::puts(BilgisayarIdAl().toUtf8().constData());
@@ -24,12 +41,11 @@ int ProgramCalistir(int argc, char **argv, const std::function<void(TForm1 &)> &
     tuneAllocatorForLargeResults();
     ZenvoApplication app(argc, argv);
     GorunumUygula(app);
-    SetBaglantiMesajGosterici(
-        [](const QString &mesaj) { ArayuzdeCalistir([&mesaj] { MesajGoster(mesaj, Hata); }); });
+    KancalariKur();
 
     TForm1 form;
     if (ozellikleriKur)
-        ozellikleriKur(form);
+        ozellikleriKur(form.ortam());
     if (!form.FormCreate())
         return 0;
     SetMesajSahibi(&form);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cart/sepetarayuzu.h"
+#include "app/sozlesmeler.h"
 #include "server/resulttable.h"
 
 #include <QPointer>
@@ -17,19 +17,23 @@ class QPushButton;
 
 namespace zenvo {
 
+class ExcelAction;
 class Grid;
+class OzellikOrtami;
 class SecimGrubu;
-class TForm1;
+class VadeUyarisi;
 
 // The cart tab: the server's cart lines with their choice flags, the totals of the chosen
 // lines, deleting lines, the Excel export, and below them delivery kind, cargo kind, cargo firm,
 // a message and "Gönder", which turns the chosen lines into an order. Everything runs on the
-// user-interface thread except the overdue warning, which has a short-lived thread of its own.
+// user-interface thread except the overdue warning (VadeUyarisi). Its controls are built in
+// sepetduzeni.cpp, its handlers are in sepetsekmesi.cpp.
 class SepetSekmesi final : public QWidget, public SepetArayuzu {
     Q_OBJECT
 public:
-    // Builds the tab's controls inside `sayfa` (the main window's cart page).
-    SepetSekmesi(TForm1 &form, QWidget *sayfa);
+    // Builds the tab's controls inside `sayfa` (the host's cart page) and registers the tab as
+    // the host's cart.
+    SepetSekmesi(OzellikOrtami &ortam, QWidget *sayfa);
     ~SepetSekmesi() override;
 
     // SepetArayuzu. SepetYukle returns false when the cart could not be loaded (no connection
@@ -37,10 +41,6 @@ public:
     bool SepetYuklendi() const override { return m_yuklendi; }
     bool SepetYukle() override;
     ResultTable &sepet() override { return m_sepet; }
-
-    // Who opens the item dialog for a line ("Satır Değiştir", double-click); may be null.
-    void setSatirDegistirici(SatirDegistirici *degistirici) { m_degistirici = degistirici; }
-    SatirDegistirici *satirDegistirici() const { return m_degistirici; }
 
     // Handlers, public so the program and tests can drive them as the controls do.
     void ssepetShow(); // the tab was shown
@@ -85,11 +85,11 @@ public:
     const ResultTable &kargo() const { return m_kargo; }
 
     // Overdue warnings whose thread has not handed its result back yet.
-    int suranUyarilar() const { return m_suranUyarilar; }
+    int suranUyarilar() const;
     // The screen width the column layout decides by; 0 (default) reads the grid's screen.
     void setEkranGenisligi(int width) { m_ekranGenisligi = width; }
     // The file "Excel Kaydet" writes to; the default asks with a save dialog. Empty: cancelled.
-    void setDosyaSorucu(std::function<QString()> sor) { m_dosyaSor = std::move(sor); }
+    void setDosyaSorucu(std::function<QString()> sor);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -102,19 +102,15 @@ private:
     int focusedSirano() const; // -1 without a focused line
     int column(const char *name) const;
     void guarded(const std::function<void()> &fn);
-    QString dosyaSor();
 
-    TForm1 &m_form;
+    OzellikOrtami &m_ortam;
     QWidget *m_sayfa;
-    SatirDegistirici *m_degistirici = nullptr;
     ResultTable m_sepet;
     ResultTable m_kargo;
     bool m_yuklendi = false;
-    int m_uyariNesli = 0;
-    int m_suranUyarilar = 0;
+    VadeUyarisi *m_vadeUyarisi = nullptr;
     int m_ekranGenisligi = 0;
-    bool m_kolonBekliyor = false;
-    std::function<QString()> m_dosyaSor;
+    ExcelAction *m_excel = nullptr;
 
     Grid *m_grid = nullptr;
     QMenu *m_menu = nullptr;
@@ -138,7 +134,7 @@ private:
     QPushButton *m_button2 = nullptr;
 };
 
-// Builds the cart tab in the main window's cart page and returns it (owned by the page).
-SepetSekmesi *SepetKur(TForm1 &form);
+// Builds the cart tab in the host's cart page and returns it (owned by the page).
+SepetSekmesi *SepetKur(OzellikOrtami &ortam);
 
 } // namespace zenvo

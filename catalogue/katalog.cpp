@@ -1,18 +1,19 @@
 #include "catalogue/katalog.h"
 
-#include "app/mainwindow.h"
+#include "app/ozellikortami.h"
 #include "catalogue/ozellisteler.h"
 #include "catalogue/sepetislemleri.h"
 #include "catalogue/stoklistesi.h"
+#include "server/records.h"
 
 namespace zenvo {
 
-Katalog::Katalog(TForm1 &form, SepetArayuzu &sepet) : QObject(&form) {
+Katalog::Katalog(OzellikOrtami &ortam) : QObject(&ortam), m_ortam(ortam) {
     setObjectName(QStringLiteral("katalog"));
-    m_stok = new StokListesi(form, this);
-    m_yeniler = new OzelStokListesi(form, OzelStokListesi::Tur::Yeniler, this);
-    m_kampanyali = new OzelStokListesi(form, OzelStokListesi::Tur::Kampanyali, this);
-    m_islemler = new SepetIslemleri(form.bagc(), form.sbilgi(), sepet, &form, this);
+    m_stok = new StokListesi(ortam, this);
+    m_yeniler = new OzelStokListesi(ortam, OzelStokListesi::Tur::Yeniler, this);
+    m_kampanyali = new OzelStokListesi(ortam, OzelStokListesi::Tur::Kampanyali, this);
+    m_islemler = new SepetIslemleri(ortam, this);
 
     connect(m_stok, &StokListesi::sepeteEkleIstendi, this,
             [this](int row) { m_islemler->Giris(GirisYolu::StokListesi, m_stok->stok(), row); });
@@ -21,11 +22,15 @@ Katalog::Katalog(TForm1 &form, SepetArayuzu &sepet) : QObject(&form) {
     connect(m_kampanyali, &OzelStokListesi::sepeteEkleIstendi, this, [this](int row) {
         m_islemler->Giris(GirisYolu::Kampanyali, m_kampanyali->tablo(), row);
     });
-    connect(&form, &TForm1::kullaniciTipiUygulandi, this, &Katalog::KullaniciTipiUygula);
-    KullaniciTipiUygula(form.sbilgi().MusteriTipi());
+    connect(&ortam, &OzellikOrtami::kullaniciTipiUygulandi, this, &Katalog::KullaniciTipiUygula);
+    KullaniciTipiUygula(ortam.sbilgi().MusteriTipi());
+    ortam.sozlesmeler().satirDegistirici = m_islemler;
 }
 
-Katalog::~Katalog() = default;
+Katalog::~Katalog() {
+    if (m_ortam.sozlesmeler().satirDegistirici == m_islemler)
+        m_ortam.sozlesmeler().satirDegistirici = nullptr;
+}
 
 SatirDegistirici &Katalog::satirDegistirici() const {
     return *m_islemler;
@@ -37,8 +42,8 @@ void Katalog::KullaniciTipiUygula(int tip) {
     m_kampanyali->KullaniciTipiUygula(tip);
 }
 
-Katalog &KatalogKur(TForm1 &form, SepetArayuzu &sepet) {
-    return *new Katalog(form, sepet);
+Katalog &KatalogKur(OzellikOrtami &ortam) {
+    return *new Katalog(ortam);
 }
 
 } // namespace zenvo

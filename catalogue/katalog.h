@@ -5,19 +5,19 @@
 namespace zenvo {
 
 class OzelStokListesi;
+class OzellikOrtami;
 class SatirDegistirici;
-class SepetArayuzu;
 class SepetIslemleri;
 class StokListesi;
-class TForm1;
 
 // The catalogue inside the main window: the stock list, new items and campaign items tabs, the
-// search bar's behaviour and the item dialog through which items reach the cart.
+// search bar's behaviour and the item dialog through which items reach the cart. It registers
+// the item dialog for cart lines as the host's SatirDegistirici and uses the host's cart.
 class Katalog final : public QObject {
     Q_OBJECT
 public:
     // Use KatalogKur.
-    Katalog(TForm1 &form, SepetArayuzu &sepet);
+    explicit Katalog(OzellikOrtami &ortam);
     ~Katalog() override;
 
     StokListesi &stokListesi() const { return *m_stok; }
@@ -27,19 +27,20 @@ public:
     // What the cart tab opens for one of its lines.
     SatirDegistirici &satirDegistirici() const;
 
-    // Column rules of the user type for the three lists; follows the form's
+    // Column rules of the user type for the three lists; follows the host's
     // kullaniciTipiUygulandi and is applied once at installation from the session record.
     void KullaniciTipiUygula(int tip);
 
 private:
+    OzellikOrtami &m_ortam;
     StokListesi *m_stok;
     OzelStokListesi *m_yeniler;
     OzelStokListesi *m_kampanyali;
     SepetIslemleri *m_islemler;
 };
 
-// Builds the catalogue into the form's pages and hooks the search bar. The catalogue belongs to
-// the form; `sepet` (the cart tab) must live as long as the form.
-Katalog &KatalogKur(TForm1 &form, SepetArayuzu &sepet);
+// Builds the catalogue into the host's pages and hooks the search bar. The catalogue belongs to
+// the host.
+Katalog &KatalogKur(OzellikOrtami &ortam);
 
 } // namespace zenvo

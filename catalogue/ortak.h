@@ -7,6 +7,11 @@
 
 namespace zenvo {
 
+class Grid;
+
+// The stock and order columns that only sales representatives see (and may customise).
+void TemsilciKolonlariniUygula(Grid &grid, int musteriTipi);
+
 // Reads one row of a result table by column name; a missing column or row reads as empty.
 struct SatirOkuyucu {
     const ResultTable &t;

@@ -1,36 +1,32 @@
 #include "catalogue/ozellisteler.h"
 
-#include "app/mainwindow.h"
+#include "app/ozellikortami.h"
 #include "app/runner.h"
 #include "catalogue/ortak.h"
-#include "server/proxy.h"
+#include "server/call.h"
 #include "widgets/fonts.h"
 #include "widgets/grid.h"
 
 #include <QScreen>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace zenvo {
 
-namespace {
-
-constexpr const char *kTemsilciKolonlari[] = {"KALAN", "ALINANSIPARIS", "VERILENSIPARIS"};
-
-} // namespace
-
-OzelStokListesi::OzelStokListesi(TForm1 &form, Tur tur, QObject *parent)
-    : QObject(parent), m_form(form), m_tur(tur), m_tablo(std::make_shared<ResultTable>()) {
+OzelStokListesi::OzelStokListesi(OzellikOrtami &ortam, Tur tur, QObject *parent)
+    : QObject(parent), m_ortam(ortam), m_tur(tur), m_tablo(std::make_shared<ResultTable>()) {
     buildGrid();
-    QTabWidget *pages = form.sPageControl1();
-    connect(pages, &QTabWidget::currentChanged, this, [this, pages](int index) {
-        if (pages->widget(index) == sayfa())
+    connect(&ortam, &OzellikOrtami::sekmeGosterildi, this, [this](Sekme gosterilen) {
+        if (gosterilen == sekme())
             Yukle();
     });
 }
 
+Sekme OzelStokListesi::sekme() const {
+    return m_tur == Tur::Yeniler ? Sekme::YeniStoklar : Sekme::KampanyaliStoklar;
+}
+
 QWidget *OzelStokListesi::sayfa() const {
-    return m_tur == Tur::Yeniler ? m_form.syeniler() : m_form.skampanyali();
+    return m_ortam.sayfa(sekme());
 }
 
 void OzelStokListesi::buildGrid() {
@@ -126,7 +122,8 @@ void OzelStokListesi::buildGrid() {
         if (m_grid->isEnabled() && m_grid->focusedRow() >= 0)
             emit sepeteEkleIstendi(m_grid->focusedRow());
     });
-    connect(m_grid, &Grid::layoutRequested, this, [this] {
+    // A campaign grid that is being refilled is laid out once its load has ended.
+    m_grid->setLayoutCallback([this] {
         if (m_tur == Tur::Yeniler || m_grid->isEnabled())
             KolonAyarla();
     });
@@ -137,10 +134,6 @@ bool OzelStokListesi::yukleniyor() const {
 }
 
 void OzelStokListesi::KolonAyarla() {
-    // A grid that is being refilled (or re-attached) is laid out by the load's continuation;
-    // widths set while its painting is suspended would leave its view unpainted.
-    if (!m_grid->isAttached() || !m_grid->updatesEnabled())
-        return;
     const QScreen *screen = m_grid->screen();
     zenvo::KolonAyarla(*m_grid, screen ? screen->geometry().width() : 0);
 }
@@ -149,9 +142,9 @@ bool OzelStokListesi::Yukle() {
     if (yukleniyor())
         return false;
     const bool yeni = m_tur == Tur::Yeniler;
-    const int carino = m_form.sbilgi().CARINO();
-    const int tip = m_form.sbilgi().MusteriTipi();
-    std::shared_ptr<ServerConnection> conn(m_form.bagc().Clone());
+    const int carino = m_ortam.sbilgi().CARINO();
+    const int tip = m_ortam.sbilgi().MusteriTipi();
+    std::shared_ptr<ServerConnection> conn(m_ortam.bagc().Clone());
     std::shared_ptr<ResultTable> tablo = m_tablo;
     // The row count of a completed load; an error of the call leaves it unset.
     auto adet = std::make_shared<int>(-1);
@@ -159,17 +152,16 @@ bool OzelStokListesi::Yukle() {
 
     TabloYukleme y;
     y.tablo = m_tablo.get();
-    y.gif = yeni ? m_form.gifyeniler() : m_form.gifkampanyali();
+    y.gif = m_ortam.animasyon(sekme());
     y.kontrol = m_grid;
     y.grid = m_grid;
     // Errors of the call go on to the general error report after the continuation.
     y.yukle = [conn, tablo, adet, yeni, carino, tip]() -> bool {
-        if (!BaglantiAc(*conn, 0))
+        std::unique_ptr<ResultTable> sonuc;
+        if (!callServer(*conn, ConnectMessage::Silent, [&](TServerMethods1Client &proxy) {
+                sonuc = yeni ? proxy.YenilerVer2(carino) : proxy.KampanyaliVer2(carino, tip);
+            }))
             return true;
-        BaglantiKapatici kapat{*conn};
-        TServerMethods1Client proxy(conn.get(), false);
-        std::unique_ptr<ResultTable> sonuc =
-            yeni ? proxy.YenilerVer2(carino) : proxy.KampanyaliVer2(carino, tip);
         if (!sonuc)
             throw std::runtime_error("Sunucu liste göndermedi");
         SayiFormatla(*sonuc);
@@ -177,32 +169,26 @@ bool OzelStokListesi::Yukle() {
         *adet = tablo->rowCount();
         return false;
     };
-    y.bitir = [self, adet, yeni](bool hata) {
+    y.bitir = [self, adet](bool hata) {
         if (!self)
             return;
         if (*adet >= 0)
-            self->m_form.setSekmeBasligi(self->sayfa(), QString::number(*adet) +
-                                                            (yeni ? QStringLiteral("=Yeni Stoklar")
-                                                                  : QStringLiteral("=Kampanyalı")));
-        self->KolonAyarla();
+            self->m_ortam.setSekmeSayisi(self->sekme(), *adet);
+        self->m_grid->requestLayout();
         emit self->yuklemeBitti(!hata && *adet >= 0);
     };
     return TabloYukle(std::move(y));
 }
 
 void OzelStokListesi::KullaniciTipiUygula(int tip) {
-    const bool temsilci = tip == 1 || tip == 2;
-    for (const char *key : kTemsilciKolonlari) {
-        m_grid->setColumnVisible(QString::fromLatin1(key), temsilci);
-        m_grid->setColumnCustomizable(QString::fromLatin1(key), temsilci);
-    }
+    TemsilciKolonlariniUygula(*m_grid, tip);
     if (m_tur == Tur::Yeniler) {
         for (const char *key : {"K", "KAMPFIYAT"}) {
-            m_grid->setColumnVisible(QString::fromLatin1(key), tip != 4);
-            m_grid->setColumnCustomizable(QString::fromLatin1(key), tip != 4);
+            m_grid->setColumnVisible(QString::fromLatin1(key), usertype::seesCampaigns(tip));
+            m_grid->setColumnCustomizable(QString::fromLatin1(key), usertype::seesCampaigns(tip));
         }
     }
-    KolonAyarla();
+    m_grid->requestLayout();
 }
 
 } // namespace zenvo

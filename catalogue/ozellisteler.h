@@ -11,7 +11,8 @@ namespace zenvo {
 
 class BusyIndicator;
 class Grid;
-class TForm1;
+class OzellikOrtami;
+enum class Sekme;
 
 // The lists the server picks without a search: new items ("Yeni Stoklar") and campaign items
 // ("Kampanyalı Stoklar"). Each reloads in the background every time its tab is shown.
@@ -20,8 +21,8 @@ class OzelStokListesi final : public QObject {
 public:
     enum class Tur { Yeniler, Kampanyali };
 
-    // Builds the grid inside the tab's page of the form.
-    OzelStokListesi(TForm1 &form, Tur tur, QObject *parent = nullptr);
+    // Builds the grid inside the tab's page of the host.
+    OzelStokListesi(OzellikOrtami &ortam, Tur tur, QObject *parent = nullptr);
 
     Tur tur() const { return m_tur; }
     Grid *grid() const { return m_grid; }
@@ -44,8 +45,9 @@ signals:
 
 private:
     void buildGrid();
+    Sekme sekme() const;
 
-    TForm1 &m_form;
+    OzellikOrtami &m_ortam;
     Tur m_tur;
     std::shared_ptr<ResultTable> m_tablo;
     Grid *m_grid = nullptr;

@@ -2,10 +2,10 @@
 
 #include "app/application.h"
 #include "app/messages.h"
+#include "app/ozellikortami.h"
 #include "catalogue/ortak.h"
+#include "server/call.h"
 #include "server/codec.h"
-#include "server/connection.h"
-#include "server/proxy.h"
 #include "server/records.h"
 #include "widgets/moneyedit.h"
 
@@ -32,12 +32,6 @@ public:
 
 int tamSayi(double v) {
     return int(std::lround(v));
-}
-
-std::unique_ptr<TSonucBilgisi> kopya(const TSonucBilgisi &s) {
-    auto b = std::make_unique<TSonucBilgisi>();
-    b->Kopyala(s);
-    return b;
 }
 
 } // namespace
@@ -94,19 +88,22 @@ QString HataTuruVeMetni(std::exception_ptr error) {
     }
 }
 
-SepetIslemleri::SepetIslemleri(ServerConnection &bagc, TSonucBilgisi &sbilgi, SepetArayuzu &sepet,
-                               QWidget *pencere, QObject *parent)
-    : QObject(parent), m_bagc(bagc), m_sbilgi(sbilgi), m_sepet(sepet), m_pencere(pencere) {}
+SepetIslemleri::SepetIslemleri(OzellikOrtami &ortam, QObject *parent)
+    : QObject(parent), m_ortam(ortam), m_bagc(ortam.bagc()), m_sbilgi(ortam.sbilgi()),
+      m_pencere(ortam.sahip()) {}
 
 void SepetIslemleri::Giris(GirisYolu yol, const ResultTable &liste, int satir) {
     if (satir < 0 || satir >= liste.rowCount() || liste.fieldIndex(u"STOK_STOKNO") < 0)
         return;
     const int stokno = int(SatirOkuyucu{liste, satir}.tam("STOK_STOKNO"));
+    SepetArayuzu *sepetSekmesi = m_ortam.sozlesmeler().sepet;
+    if (!sepetSekmesi)
+        return;
     try {
         // The cart is loaded first, so that an item already in it is recognised.
-        if (!m_sepet.SepetYuklendi() && !m_sepet.SepetYukle())
+        if (!sepetSekmesi->SepetYuklendi() && !sepetSekmesi->SepetYukle())
             return;
-        const ResultTable &sepet = m_sepet.sepet();
+        const ResultTable &sepet = sepetSekmesi->sepet();
         const int stokCol = sepet.fieldIndex(u"STOKNO");
         const int siraCol = sepet.fieldIndex(u"SIRANO");
         if (stokCol >= 0 && siraCol >= 0) {
@@ -156,8 +153,11 @@ void SepetIslemleri::EkleAc(GirisYolu yol, const ResultTable &liste, int satir) 
 }
 
 void SepetIslemleri::SatirDegistirAc(int sirano) {
+    SepetArayuzu *sepetSekmesi = m_ortam.sozlesmeler().sepet;
+    if (!sepetSekmesi)
+        return;
     try {
-        const ResultTable &sepet = m_sepet.sepet();
+        const ResultTable &sepet = sepetSekmesi->sepet();
         const int siraCol = sepet.fieldIndex(u"SIRANO");
         int satir = -1;
         for (int r = 0; siraCol >= 0 && r < sepet.rowCount(); ++r) {
@@ -186,70 +186,65 @@ void SepetIslemleri::SatirDegistirAc(int sirano) {
             return;
         // A change that did not go through still reloads, so the line shows as it is.
         if (!SepetSatirGuncelle(line, miktar, fiyat))
-            m_sepet.SepetYukle();
+            sepetSekmesi->SepetYukle();
     } catch (...) {
         GenelHataGoster(std::current_exception());
     }
 }
 
 template <typename F> bool SepetIslemleri::BagcIle(F &&f) {
-    if (!BaglantiAc(m_bagc, 1))
-        return false;
     try {
-        BaglantiKapatici kapat{m_bagc};
-        TServerMethods1Client proxy(&m_bagc, false);
-        f(proxy);
+        return callServer(m_bagc, ConnectMessage::Show, std::forward<F>(f));
     } catch (...) {
         GenelHataGoster(std::current_exception());
         return false;
     }
-    return true;
 }
 
 bool SepetIslemleri::SepetSatirEkle(const EklenecekStok &stok, int miktar) {
     int sonuc = 0;
     const bool gitti = BagcIle([&](TServerMethods1Client &proxy) {
-        sonuc = proxy.SepetEkle2(kopya(m_sbilgi), m_sbilgi.CARINO(), stok.stokno, stok.barkod,
+        sonuc = proxy.SepetEkle2(freshCopy(m_sbilgi), m_sbilgi.CARINO(), stok.stokno, stok.barkod,
                                  stok.adi, miktar, stok.kdv, stok.fiyat, stok.ind[0],
                                  m_sbilgi.Sirano(), stok.k, stok.ind[1], stok.ind[2], stok.ind[3]);
     });
     if (!gitti || sonuc != 1)
         return false;
-    m_sepet.SepetYukle();
+    if (SepetArayuzu *sepet = m_ortam.sozlesmeler().sepet)
+        sepet->SepetYukle();
     return true;
 }
 
 bool SepetIslemleri::SepetSatirGuncelle(const SepetSatiri &satir, int miktar, double fiyat) {
     int sonuc = 0;
     const bool gitti = BagcIle([&](TServerMethods1Client &proxy) {
-        sonuc =
-            proxy.SepetGuncelle2(kopya(m_sbilgi), m_sbilgi.CARINO(), 0, satir.barkod, satir.stokadi,
-                                 miktar, satir.kdv, fiyat, satir.ind[0], m_sbilgi.Sirano(),
-                                 satir.sirano, satir.ind[1], satir.ind[2], satir.ind[3]);
+        sonuc = proxy.SepetGuncelle2(freshCopy(m_sbilgi), m_sbilgi.CARINO(), 0, satir.barkod,
+                                     satir.stokadi, miktar, satir.kdv, fiyat, satir.ind[0],
+                                     m_sbilgi.Sirano(), satir.sirano, satir.ind[1], satir.ind[2],
+                                     satir.ind[3]);
     });
     if (!gitti || sonuc != 1)
         return false;
-    m_sepet.SepetYukle();
+    if (SepetArayuzu *sepet = m_ortam.sozlesmeler().sepet)
+        sepet->SepetYukle();
     return true;
 }
 
 void SepetIslemleri::StokResmiGoster(int stokno, Tstokayarinti &dialog) {
-    if (!BaglantiAc(m_bagc, 1))
-        return;
     QString hata;
     try {
-        BaglantiKapatici kapat{m_bagc};
-        TServerMethods1Client proxy(&m_bagc, false);
-        qint64 boy = 0;
-        const std::unique_ptr<QIODevice> akis = proxy.ResimVer5(stokno, boy);
-        QByteArray veri;
-        // Missing or incomplete pictures keep the logo, without a message.
-        if (!AkisOku(akis.get(), boy, veri))
-            return;
-        QImage resim;
-        if (!resim.loadFromData(veri, "JPEG"))
-            throw ResimHatasi("Resim JPEG olarak okunamadı");
-        dialog.Image1()->setPixmap(QPixmap::fromImage(std::move(resim)));
+        callServer(m_bagc, ConnectMessage::Show, [&](TServerMethods1Client &proxy) {
+            qint64 boy = 0;
+            const std::unique_ptr<QIODevice> akis = proxy.ResimVer5(stokno, boy);
+            QByteArray veri;
+            // Missing or incomplete pictures keep the logo, without a message.
+            if (!AkisOku(akis.get(), boy, veri))
+                return;
+            QImage resim;
+            if (!resim.loadFromData(veri, "JPEG"))
+                throw ResimHatasi("Resim JPEG olarak okunamadı");
+            dialog.Image1()->setPixmap(QPixmap::fromImage(std::move(resim)));
+        });
     } catch (...) {
         hata = HataTuruVeMetni(std::current_exception());
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cart/sepetarayuzu.h"
+#include "app/sozlesmeler.h"
 #include "catalogue/stokayarinti.h"
 
 #include <QObject>
@@ -11,6 +11,7 @@
 
 namespace zenvo {
 
+class OzellikOrtami;
 class ServerConnection;
 class TSonucBilgisi;
 
@@ -41,13 +42,13 @@ QString HataTuruVeMetni(std::exception_ptr error);
 
 // Every way an item reaches the cart: the entry of the lists (an item already in the cart
 // opens its line), the item dialog, the addition and the change on the main connection, the
-// item's picture. Runs on the user-interface thread.
+// item's picture. Runs on the user-interface thread. The cart is the host's cart contract, looked
+// up when an item is entered; without one nothing is entered.
 class SepetIslemleri final : public QObject, public SatirDegistirici {
     Q_OBJECT
 public:
-    // `pencere` centres the dialogs; bagc and sbilgi belong to the main window.
-    SepetIslemleri(ServerConnection &bagc, TSonucBilgisi &sbilgi, SepetArayuzu &sepet,
-                   QWidget *pencere, QObject *parent = nullptr);
+    // The dialogs are centred on the host's owner window.
+    explicit SepetIslemleri(OzellikOrtami &ortam, QObject *parent = nullptr);
 
     // Double-click (or "Sepete Ekle") on row `satir` of a list's table; -1: no row focused.
     void Giris(GirisYolu yol, const ResultTable &liste, int satir);
@@ -73,13 +74,13 @@ signals:
 
 private:
     void EkleAc(GirisYolu yol, const ResultTable &liste, int satir);
-    // Runs a send with bagc opened (with the connection message); closes it on every path.
-    // Errors of the call go to the general error report. False when bagc did not open.
+    // Runs a send on bagc (with the connection message). Errors of the call go to the
+    // general error report. False when bagc did not open or the call failed.
     template <typename F> bool BagcIle(F &&f);
 
+    OzellikOrtami &m_ortam;
     ServerConnection &m_bagc;
     TSonucBilgisi &m_sbilgi;
-    SepetArayuzu &m_sepet;
     QPointer<QWidget> m_pencere;
 };
 

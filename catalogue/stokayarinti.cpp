@@ -2,10 +2,11 @@
 
 #include "app/pictures.h"
 #include "catalogue/ortak.h"
+#include "server/numberformat.h"
+#include "server/records.h"
 #include "server/resulttable.h"
 #include "widgets/fonts.h"
 #include "widgets/moneyedit.h"
-#include "widgets/numberformat.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,7 +61,8 @@ AyrintiDegerleri AyrintiDegerleriAl(GirisYolu yol, const ResultTable &tablo, int
     } else {
         d.indirimBasligi = QStringLiteral("İndirim: %") + indirimYazi;
     }
-    d.fiyatDuzenlenir = yol != GirisYolu::Kampanyali && (musteriTipi == 1 || musteriTipi == 2);
+    d.fiyatDuzenlenir =
+        yol != GirisYolu::Kampanyali && usertype::isSalesRepresentative(musteriTipi);
     return d;
 }
 

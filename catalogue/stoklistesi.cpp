@@ -1,23 +1,21 @@
 #include "catalogue/stoklistesi.h"
 
-#include "app/mainwindow.h"
 #include "app/messages.h"
+#include "app/ozellikortami.h"
 #include "app/runner.h"
 #include "catalogue/aramakutusu.h"
 #include "catalogue/ortak.h"
-#include "server/proxy.h"
+#include "server/call.h"
+#include "server/numberformat.h"
 #include "server/records.h"
 #include "widgets/grid.h"
-#include "widgets/numberformat.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
-#include <QTabWidget>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,23 +26,9 @@ namespace zenvo {
 namespace {
 
 const QString kFiyatBilgisi = QStringLiteral("FiyatBilgisi");
-const QString kBaslik = QStringLiteral("Stok Listesi");
 constexpr const char *kFiyatKolonlari[] = {"KDVDAHIL", "NETFIYAT", "KAMPFIYAT", "LISTEFIYAT1"};
-constexpr const char *kTemsilciKolonlari[] = {"KALAN", "ALINANSIPARIS", "VERILENSIPARIS"};
 constexpr int kGenisSatir = 60;
 constexpr int kDarSatir = 100;
-
-// Suspends a view's painting for one layout change and restores what it was before (also when
-// its parent has painting suspended).
-struct GorunumDondurucu {
-    QWidget *w;
-    bool onceden;
-    explicit GorunumDondurucu(QWidget *view)
-        : w(view), onceden(view->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
-        w->setUpdatesEnabled(false);
-    }
-    ~GorunumDondurucu() { w->setUpdatesEnabled(!onceden); }
-};
 
 GridColumn metin(const char *field, const QString &caption, int weight) {
     return GridColumn(QString::fromLatin1(field), caption, weight, CellKind::WrappedText);
@@ -64,20 +48,25 @@ QString FiyatBilgisiMetni(const GridRow &row, bool kampanyaGoster) {
     return text;
 }
 
-StokListesi::StokListesi(TForm1 &form, QObject *parent)
-    : QObject(parent), m_form(form), m_stok(std::make_shared<ResultTable>()),
+StokListesi::StokListesi(OzellikOrtami &ortam, QObject *parent)
+    : QObject(parent), m_ortam(ortam), m_stok(std::make_shared<ResultTable>()),
       m_kampanyaGoster(std::make_shared<bool>(true)) {
     buildGrid();
     buildMenu();
-    form.SetStokListesi(m_stok.get(), m_grid);
 
-    QLineEdit *edit = form.araedit();
+    QLineEdit *edit = ortam.araedit();
     edit->installEventFilter(new AramaKutusuFiltresi([this] { AramaBaslat(); }, this));
-    connect(form.SpeedButton2(), &QToolButton::clicked, this, [this] { AramaBaslat(); });
+    connect(&ortam, &OzellikOrtami::aramaIstendi, this, &StokListesi::AramaBaslat);
+    connect(&ortam, &OzellikOrtami::temizleIstendi, this, &StokListesi::Temizle);
+    connect(&ortam, &OzellikOrtami::cariDegisti, this, &StokListesi::CariDegisti);
+}
+
+QWidget *StokListesi::sayfa() const {
+    return m_ortam.sayfa(Sekme::StokListesi);
 }
 
 void StokListesi::buildGrid() {
-    QWidget *page = m_form.sstoklistesi();
+    QWidget *page = sayfa();
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     m_grid = new Grid(page);
@@ -149,14 +138,7 @@ void StokListesi::buildGrid() {
         if (m_grid->focusedRow() >= 0)
             emit sepeteEkleIstendi(m_grid->focusedRow());
     });
-    connect(m_grid, &Grid::layoutRequested, this, [this] {
-        // A column shown or hidden through the chooser keeps the user's choice: only a change
-        // of width lays the price columns out again.
-        if (m_grid->width() != m_sonGenislik)
-            StokKolonAyarla();
-        else if (!aramaSuruyor())
-            Genislikler(m_form.width() > kGenisEsik);
-    });
+    m_grid->setLayoutCallback([this] { KolonDuzeni(); });
 }
 
 void StokListesi::buildMenu() {
@@ -172,25 +154,24 @@ void StokListesi::buildMenu() {
     m_siparisleri->setObjectName(QStringLiteral("SiparisleriGoster1"));
     m_siparisleri->setEnabled(false);
     m_grid->setContextMenu(m_menu);
+    // Offered only while some feature provides the order windows.
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        m_siparisleri->setEnabled(m_ortam.sozlesmeler().siparisPencereleri != nullptr);
+    });
 
     connect(ekle, &QAction::triggered, this, [this] {
         if (m_grid->focusedRow() >= 0)
             emit sepeteEkleIstendi(m_grid->focusedRow());
     });
     // The outstanding order balances live on their own tab.
-    connect(bakiyeler, &QAction::triggered, this,
-            [this] { m_form.sPageControl1()->setCurrentWidget(m_form.sTabbakiyeler()); });
+    connect(bakiyeler, &QAction::triggered, this, [this] { m_ortam.sekmeyeGec(Sekme::Bakiyeler); });
     connect(m_siparisleri, &QAction::triggered, this, [this] {
         const int row = m_grid->focusedRow();
         const int c = m_stok->fieldIndex(u"STOK_STOKNO");
-        if (row >= 0 && c >= 0 && m_siparisleriGoster)
-            m_siparisleriGoster(int(m_stok->intValue(row, c)));
+        SiparisPencereleri *pencereler = m_ortam.sozlesmeler().siparisPencereleri;
+        if (row >= 0 && c >= 0 && pencereler)
+            pencereler->TumSiparislerAc(m_ortam.sahip(), int(m_stok->intValue(row, c)));
     });
-}
-
-void StokListesi::SetSiparisleriGoster(std::function<void(int)> ac) {
-    m_siparisleriGoster = std::move(ac);
-    m_siparisleri->setEnabled(bool(m_siparisleriGoster));
 }
 
 bool StokListesi::aramaSuruyor() const {
@@ -198,12 +179,10 @@ bool StokListesi::aramaSuruyor() const {
 }
 
 void StokListesi::AramaBaslat() {
-    QLineEdit *edit = m_form.araedit();
+    QLineEdit *edit = m_ortam.araedit();
     if (!edit->isEnabled() || aramaSuruyor())
         return;
-    QTabWidget *pages = m_form.sPageControl1();
-    if (pages->currentWidget() != m_form.sstoklistesi())
-        pages->setCurrentWidget(m_form.sstoklistesi());
+    m_ortam.sekmeyeGec(Sekme::StokListesi);
     if (edit->text().trimmed().size() < 3) {
         MesajGoster(QStringLiteral("Lütfen en az 3 harf giriniz !"), Uyari);
         return;
@@ -212,27 +191,24 @@ void StokListesi::AramaBaslat() {
 
     // What the worker needs is taken here, on the user-interface thread.
     const QString kod = edit->text();
-    auto bilgi = std::make_shared<TSonucBilgisi>();
-    bilgi->Kopyala(m_form.sbilgi());
-    std::shared_ptr<ServerConnection> conn(m_form.bagc().Clone());
+    std::shared_ptr<const TSonucBilgisi> bilgi = freshCopy(m_ortam.sbilgi());
+    std::shared_ptr<ServerConnection> conn(m_ortam.bagc().Clone());
     std::shared_ptr<ResultTable> tablo = m_stok;
     QPointer<StokListesi> self(this);
 
     TabloYukleme y;
     y.tablo = m_stok.get();
-    y.gif = m_form.gifstokara();
+    y.gif = m_ortam.animasyon(Sekme::StokListesi);
     y.kontrol = edit;
     y.grid = m_grid;
     // True when the search failed.
     y.yukle = [conn, bilgi, kod, tablo]() -> bool {
-        if (!BaglantiAc(*conn, 0))
-            return true;
         try {
-            BaglantiKapatici kapat{*conn};
-            TServerMethods1Client proxy(conn.get(), false);
-            auto bilgim = std::make_unique<TSonucBilgisi>();
-            bilgim->Kopyala(*bilgi);
-            std::unique_ptr<ResultTable> sonuc = proxy.StokAraGetir(kod, std::move(bilgim));
+            std::unique_ptr<ResultTable> sonuc;
+            if (!callServer(*conn, ConnectMessage::Silent, [&](TServerMethods1Client &proxy) {
+                    sonuc = proxy.StokAraGetir(kod, freshCopy(*bilgi));
+                }))
+                return true;
             if (!sonuc || sonuc->fieldIndex(u"IND1") < 0)
                 return true;
             SayiFormatla(*sonuc);
@@ -251,11 +227,13 @@ void StokListesi::AramaBaslat() {
             s.m_grid->reload();
         }
         const int adet = hata ? 0 : s.m_stok->rowCount();
-        s.m_form.sstoklistesi()->setProperty("tag", adet);
-        s.m_form.setSekmeBasligi(s.m_form.sstoklistesi(),
-                                 hata ? kBaslik : QString::number(adet) + u'=' + kBaslik);
-        s.m_form.araedit()->selectAll();
-        s.m_form.araedit()->setFocus();
+        s.sayfa()->setProperty("tag", adet);
+        if (hata)
+            s.m_ortam.sekmeBasliginiSifirla(Sekme::StokListesi);
+        else
+            s.m_ortam.setSekmeSayisi(Sekme::StokListesi, adet);
+        s.m_ortam.araedit()->selectAll();
+        s.m_ortam.araedit()->setFocus();
         // A resize during the search was not laid out.
         s.StokKolonAyarla();
         emit s.aramaBitti(!hata);
@@ -264,11 +242,22 @@ void StokListesi::AramaBaslat() {
 }
 
 void StokListesi::StokKolonAyarla() {
-    if (!m_form.araedit()->isEnabled() || aramaSuruyor() || !m_grid->isAttached())
+    m_sonGenislik = -1;
+    m_grid->requestLayout();
+}
+
+void StokListesi::KolonDuzeni() {
+    const bool genis = m_ortam.sahip()->width() > kGenisEsik;
+    // A column shown or hidden through the chooser keeps the user's choice: only a change of
+    // width lays the price columns out again.
+    if (m_grid->width() == m_sonGenislik) {
+        if (!aramaSuruyor())
+            Genislikler(genis);
+        return;
+    }
+    if (!m_ortam.araedit()->isEnabled() || aramaSuruyor())
         return;
     m_sonGenislik = m_grid->width();
-    const bool genis = m_form.width() > kGenisEsik;
-    GorunumDondurucu dondur(m_grid->view());
     for (const char *key : kFiyatKolonlari) {
         const QString k = QString::fromLatin1(key);
         // A user of type 4 sees no campaign price in either layout.
@@ -281,7 +270,6 @@ void StokListesi::StokKolonAyarla() {
 void StokListesi::Genislikler(bool genis) {
     if (!m_grid->isAttached())
         return;
-    GorunumDondurucu dondur(m_grid->view());
     m_grid->setRowHeight(genis ? kGenisSatir : kDarSatir);
     if (genis) {
         m_grid->applyWeights(m_grid->width());
@@ -329,19 +317,15 @@ int StokListesi::FiyatBilgisiGenisligi() const {
 }
 
 void StokListesi::KullaniciTipiUygula(int tip) {
-    const bool temsilci = tip == 1 || tip == 2;
-    for (const char *key : kTemsilciKolonlari) {
-        m_grid->setColumnVisible(QString::fromLatin1(key), temsilci);
-        m_grid->setColumnCustomizable(QString::fromLatin1(key), temsilci);
-    }
-    *m_kampanyaGoster = tip != 4;
-    m_grid->setColumnVisible(u"K", tip != 4);
-    m_grid->setColumnCustomizable(u"K", tip != 4);
-    m_grid->setColumnCustomizable(u"KAMPFIYAT", tip != 4);
-    if (tip == 4)
+    TemsilciKolonlariniUygula(*m_grid, tip);
+    const bool kampanya = usertype::seesCampaigns(tip);
+    *m_kampanyaGoster = kampanya;
+    m_grid->setColumnVisible(u"K", kampanya);
+    m_grid->setColumnCustomizable(u"K", kampanya);
+    m_grid->setColumnCustomizable(u"KAMPFIYAT", kampanya);
+    if (!kampanya)
         m_grid->setColumnVisible(u"KAMPFIYAT", false);
     StokKolonAyarla();
-    m_grid->view()->viewport()->update();
 }
 
 void StokListesi::CariDegisti() {
@@ -350,11 +334,21 @@ void StokListesi::CariDegisti() {
         m_stok->clearRows();
         m_grid->reload();
     }
-    m_form.sstoklistesi()->setProperty("tag", 0);
-    m_form.setSekmeBasligi(m_form.sstoklistesi(), QStringLiteral("0=") + kBaslik);
-    m_form.sPageControl1()->setCurrentWidget(m_form.sstoklistesi());
-    m_form.araedit()->setFocus();
-    m_form.araedit()->selectAll();
+    sayfa()->setProperty("tag", 0);
+    m_ortam.setSekmeSayisi(Sekme::StokListesi, 0);
+    m_ortam.sekmeyeGec(Sekme::StokListesi);
+    m_ortam.araedit()->setFocus();
+    m_ortam.araedit()->selectAll();
+}
+
+void StokListesi::Temizle() {
+    if (m_stok->columnCount() > 0) {
+        m_stok->clearRows();
+        m_grid->reload();
+        m_ortam.sekmeBasliginiSifirla(Sekme::StokListesi);
+    }
+    m_grid->clearFilters();
+    sayfa()->setProperty("tag", 0);
 }
 
 } // namespace zenvo

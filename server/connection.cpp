@@ -97,16 +97,19 @@ bool BaglantiAc(ServerConnection &conn, int mesaj) {
             ++failures;
         }
     } while (!conn.Connected() && failures < 11);
-    if (!conn.Connected() && mesaj == 1) {
-        std::function<void(const QString &)> show;
-        {
-            std::lock_guard lock(hooks().mutex);
-            show = hooks().show;
-        }
-        if (show)
-            show(QString::fromUtf8(kBaglantiMesaji));
-    }
+    if (!conn.Connected() && mesaj == 1)
+        BaglantiMesajiGoster();
     return conn.Connected();
+}
+
+void BaglantiMesajiGoster() {
+    std::function<void(const QString &)> show;
+    {
+        std::lock_guard lock(hooks().mutex);
+        show = hooks().show;
+    }
+    if (show)
+        show(QString::fromUtf8(kBaglantiMesaji));
 }
 
 void SetBaglantiMesajGosterici(std::function<void(const QString &)> show) {

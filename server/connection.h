@@ -64,6 +64,8 @@ inline constexpr const char *kBaglantiMesaji = "Bağlantı Kurulamıyor Lütfen 
 // Opens `conn` with retries: closes it first, tries at most 11 times with a 500 ms wait after
 // every failure; with mesaj == 1 shows the connection message when it stays closed.
 bool BaglantiAc(ServerConnection &conn, int mesaj);
+// Shows the connection message through the installed hook.
+void BaglantiMesajiGoster();
 
 // The program installs how the connection message is shown (the server layer has no widgets).
 void SetBaglantiMesajGosterici(std::function<void(const QString &)> show);

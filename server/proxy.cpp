@@ -120,8 +120,8 @@ ZENVO_RECORD_RESULT(TMobilStok)
 ZENVO_RECORD_RESULT(TMobilStoklar)
 ZENVO_RECORD_RESULT(TMobilSepetler)
 
-TServerMethods1Client::TServerMethods1Client(ServerConnection *connection, bool instanceOwner)
-    : FDBXConnection(connection), FInstanceOwner(instanceOwner) {
+TServerMethods1Client::TServerMethods1Client(ServerConnection *connection)
+    : FDBXConnection(connection) {
     if (!connection || !connection->Connected())
         throw std::logic_error("a proxy needs an open connection");
 }

@@ -53,14 +53,14 @@ struct RemoteCallback;
 #define ZENVO_PARAM_DECL(dir, type, pname) , ZENVO_##dir##_##type pname
 #define ZENVO_PARAM_LIST(...) ZENVO_DROP_FIRST(ZENVO_FOR_EACH(ZENVO_PARAM_DECL, __VA_ARGS__))
 
-// The proxy of the application server: one operation per remote method. Object arguments are
-// consumed (pass a copy); results are owned by the caller. Not thread-safe: one proxy, one
-// thread. Every error of the server or the transport is thrown (RemoteError, ProtocolError,
-// net::NetError).
+// The proxy of the application server: one operation per remote method. It always owns what
+// it is given and gives away what it returns: object arguments are consumed (pass a copy, see
+// freshCopy), results belong to the caller. Not thread-safe: one proxy, one thread. Every error of
+// the server or the transport is thrown (RemoteError, ProtocolError, net::NetError).
 class TServerMethods1Client final {
 public:
     // Throws std::logic_error when the connection is null or not open.
-    explicit TServerMethods1Client(ServerConnection *connection, bool instanceOwner = true);
+    explicit TServerMethods1Client(ServerConnection *connection);
     ~TServerMethods1Client();
     TServerMethods1Client(const TServerMethods1Client &) = delete;
     TServerMethods1Client &operator=(const TServerMethods1Client &) = delete;
@@ -75,7 +75,6 @@ public:
 private:
     friend class ProxyCall;
     ServerConnection *FDBXConnection;
-    bool FInstanceOwner;
     std::array<bool, kMethodCount> m_prepared{};
     std::vector<char> m_buffer;
 };

@@ -91,6 +91,28 @@ public:
     void Kopyala(const TSonucBilgisi &source) { *this = source; }
 };
 
+// What a user type (MusteriTipi) may see and do: 1 and 2 are sales representatives acting for
+// an account they choose, 3 and 4 dealers; 3 does not see the cart's status column, 4 sees
+// nothing of campaigns.
+namespace usertype {
+inline bool isSalesRepresentative(int musteriTipi) {
+    return musteriTipi == 1 || musteriTipi == 2;
+}
+inline bool seesCampaigns(int musteriTipi) {
+    return musteriTipi != 4;
+}
+inline bool seesCartStatus(int musteriTipi) {
+    return musteriTipi != 3;
+}
+} // namespace usertype
+
+// A fresh copy of a record for sending: the proxy consumes what it is given.
+template <class R> std::unique_ptr<R> freshCopy(const R &source) {
+    auto copy = std::make_unique<R>();
+    copy->Kopyala(source);
+    return copy;
+}
+
 #define ZENVO_FIELDS_TMobilStok(F)                                                                 \
     F(int, StokNo, 0)                                                                              \
     F(int, ResimVar, 0)                                                                            \

@@ -3,22 +3,17 @@
 #include "widgets/griddelegate.h"
 #include "widgets/gridheader.h"
 #include "widgets/gridmodel.h"
-#include "widgets/numberformat.h"
-#include "widgets/xlswriter.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
-#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -276,10 +271,19 @@ Grid::Grid(QWidget *parent) : QWidget(parent) {
                                    ? Qt::DescendingOrder
                                    : Qt::AscendingOrder);
     });
+    m_layoutRetry = new QTimer(this);
+    m_layoutRetry->setSingleShot(true);
+    connect(m_layoutRetry, &QTimer::timeout, this, [this] {
+        runPendingLayout();
+        if (m_layoutPending && m_attached && isVisible())
+            m_layoutRetry->start(50);
+    });
     applyLook();
 }
 
 Grid::~Grid() {
+    if (m_layoutWatch)
+        m_layoutWatch->removeEventFilter(this);
     // The children read the grid's look while they close; they go before the grid's members.
     delete m_popup;
     delete m_chooser;
@@ -394,6 +398,7 @@ void Grid::setTable(const ResultTable *table) {
     m_autoBase.clear();
     m_model->setTable(table);
     setUpdatesEnabled(true);
+    requestLayout();
 }
 
 void Grid::detach() {
@@ -411,6 +416,7 @@ void Grid::attach() {
     m_model->setTable(m_table);
     setUpdatesEnabled(true);
     update();
+    requestLayout();
 }
 
 void Grid::reload() {
@@ -540,6 +546,77 @@ void Grid::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     m_footer->update();
     emit layoutRequested();
+    requestLayout();
+}
+
+void Grid::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    requestLayout();
+}
+
+// --- layout callback -----------------------------------------------------------------------------
+
+void Grid::setLayoutCallback(std::function<void()> layout) {
+    m_layout = std::move(layout);
+    if (!m_layout) {
+        m_layoutPending = false;
+        m_layoutRetry->stop();
+    }
+    requestLayout();
+}
+
+bool Grid::canLayOut() const {
+    return m_attached && isVisible() && updatesEnabled();
+}
+
+void Grid::requestLayout() {
+    if (!m_layout || m_layingOut)
+        return;
+    m_layoutPending = true;
+    if (canLayOut()) {
+        runPendingLayout();
+        return;
+    }
+    // Hidden or detached: showEvent() or attach() asks again.
+    if (!m_attached || !isVisible())
+        return;
+    // Painting is held back, mostly by a page control switching pages: lay out before the
+    // window paints again, or on a retry (a window that paints nothing gets no repaint).
+    if (!m_layoutRetry->isActive())
+        m_layoutRetry->start(0);
+    QWidget *top = window();
+    if (m_layoutWatch != top) {
+        if (m_layoutWatch)
+            m_layoutWatch->removeEventFilter(this);
+        m_layoutWatch = top;
+        top->installEventFilter(this);
+    }
+}
+
+void Grid::runPendingLayout() {
+    if (!m_layoutPending || !m_layout || m_layingOut || !canLayOut())
+        return;
+    m_layoutPending = false;
+    m_layoutRetry->stop();
+    if (m_layoutWatch) {
+        m_layoutWatch->removeEventFilter(this);
+        m_layoutWatch = nullptr;
+    }
+    m_layingOut = true;
+    const auto done = qScopeGuard([this] { m_layingOut = false; });
+    {
+        // One repaint for every change the callback makes.
+        const PaintPause pause(this);
+        const std::function<void()> layout = m_layout; // the callback may replace itself
+        layout();
+    }
+}
+
+bool Grid::eventFilter(QObject *watched, QEvent *event) {
+    // Re-enabling painting schedules a repaint of the window: lay out before it happens.
+    if (watched == m_layoutWatch && event->type() == QEvent::UpdateRequest)
+        runPendingLayout();
+    return QWidget::eventFilter(watched, event);
 }
 
 // --- widths --------------------------------------------------------------------------------------
@@ -674,120 +751,6 @@ bool Grid::hasFilters() const {
 
 void Grid::clearFilters() {
     m_model->clearFilters();
-}
-
-void Grid::showFilterPopup(QStringView key) {
-    const int column = columnIndex(key);
-    if (column < 0 || !m_attached || !m_filtering || !m_model->columns()[column].filterable)
-        return;
-    delete m_popup;
-    auto *popup = new QFrame(this, Qt::Popup);
-    m_popup = popup;
-    popup->setObjectName(QStringLiteral("filterPopup"));
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setFrameShape(QFrame::Box);
-    connect(popup, &QObject::destroyed, this, [this, popup] {
-        if (m_popup == popup)
-            m_popup = nullptr;
-    });
-
-    auto *layout = new QVBoxLayout(popup);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(6);
-    auto *search = new QLineEdit(popup);
-    search->setObjectName(QStringLiteral("filterSearch"));
-    search->setPlaceholderText(QStringLiteral("Ara..."));
-    search->setClearButtonEnabled(true);
-    auto *list = new QListWidget(popup);
-    list->setObjectName(QStringLiteral("filterList"));
-    list->setUniformItemSizes(true);
-    layout->addWidget(search);
-    layout->addWidget(list, 1);
-    auto *buttons = new QHBoxLayout;
-    auto *clear = new QPushButton(QStringLiteral("Temizle"), popup);
-    clear->setObjectName(QStringLiteral("filterClear"));
-    auto *ok = new QPushButton(QStringLiteral("Tamam"), popup);
-    ok->setObjectName(QStringLiteral("filterOk"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("İptal"), popup);
-    cancel->setObjectName(QStringLiteral("filterCancel"));
-    buttons->addWidget(clear);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-
-    const QStringList values = m_model->filterValues(column);
-    const bool filtered = m_model->isFiltered(column);
-    const QStringList current = m_model->filter(column);
-    const QSet<QString> active(current.begin(), current.end());
-    auto *all = new QListWidgetItem(QStringLiteral("(Tümü)"), list);
-    all->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    for (const QString &value : values) {
-        auto *item = new QListWidgetItem(value.isEmpty() ? QStringLiteral("(Boş)") : value, list);
-        item->setData(Qt::UserRole, value);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        item->setCheckState(!filtered || active.contains(value) ? Qt::Checked : Qt::Unchecked);
-    }
-    auto syncAll = [list, all, ok] {
-        int on = 0, shown = 0;
-        bool any = false;
-        for (int i = 1; i < list->count(); ++i) {
-            QListWidgetItem *item = list->item(i);
-            any = any || item->checkState() == Qt::Checked;
-            if (item->isHidden())
-                continue;
-            ++shown;
-            on += item->checkState() == Qt::Checked ? 1 : 0;
-        }
-        const bool blocked = list->blockSignals(true);
-        all->setCheckState(on == 0 ? Qt::Unchecked
-                                   : (on == shown ? Qt::Checked : Qt::PartiallyChecked));
-        list->blockSignals(blocked);
-        ok->setEnabled(any);
-    };
-    syncAll();
-    connect(list, &QListWidget::itemChanged, popup, [list, all, syncAll](QListWidgetItem *item) {
-        if (item == all) {
-            const Qt::CheckState state =
-                all->checkState() == Qt::Unchecked ? Qt::Unchecked : Qt::Checked;
-            const bool blocked = list->blockSignals(true);
-            for (int i = 1; i < list->count(); ++i)
-                if (!list->item(i)->isHidden())
-                    list->item(i)->setCheckState(state);
-            list->blockSignals(blocked);
-        }
-        syncAll();
-    });
-    connect(search, &QLineEdit::textChanged, popup, [list, syncAll](const QString &text) {
-        for (int i = 1; i < list->count(); ++i)
-            list->item(i)->setHidden(!text.isEmpty() &&
-                                     !list->item(i)->text().contains(text, Qt::CaseInsensitive));
-        syncAll();
-    });
-    connect(clear, &QPushButton::clicked, popup, [this, popup, column] {
-        popup->close();
-        m_model->clearFilter(column);
-    });
-    connect(cancel, &QPushButton::clicked, popup, &QWidget::close);
-    connect(ok, &QPushButton::clicked, popup, [this, popup, list, column] {
-        QStringList chosen;
-        for (int i = 1; i < list->count(); ++i)
-            if (list->item(i)->checkState() == Qt::Checked)
-                chosen << list->item(i)->data(Qt::UserRole).toString();
-        popup->close();
-        if (chosen.size() == list->count() - 1)
-            m_model->clearFilter(column);
-        else
-            m_model->setFilter(column, chosen);
-    });
-
-    const int x = m_header->sectionViewportPosition(column);
-    const QPoint at = m_header->viewport()->mapToGlobal(QPoint(std::max(x, 0), m_header->height()));
-    popup->resize(std::max(240, std::min(m_header->sectionSize(column), 420)), 320);
-    popup->move(at);
-    popup->show();
-    search->setFocus();
 }
 
 void Grid::sortBy(QStringView key, Qt::SortOrder order) {
@@ -1037,6 +1000,7 @@ QMenu *Grid::columnChooserMenu() {
         connect(action, &QAction::toggled, this, [this, key](bool on) {
             setColumnVisible(key, on);
             emit layoutRequested();
+            requestLayout();
         });
     }
     return m_chooser;
@@ -1044,141 +1008,6 @@ QMenu *Grid::columnChooserMenu() {
 
 void Grid::setContextMenu(QMenu *menu) {
     m_contextMenu = menu;
-}
-
-// --- export
-// ----------------------------------------------------------------------------------------
-
-QString Grid::xlsFileName(const QString &path) {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix();
-    if (path.endsWith(u'.'))
-        return path + QStringLiteral("xls");
-    if (suffix.isEmpty())
-        return path + QStringLiteral(".xls");
-    return path.left(path.size() - suffix.size()) + QStringLiteral("xls");
-}
-
-bool Grid::exportXls(const QString &path, QString *writtenPath, QString *error) const {
-    const QString target = xlsFileName(path);
-    if (writtenPath)
-        *writtenPath = target;
-    XlsWorkbook book;
-    std::vector<int> columns;
-    for (int v = 0; v < m_header->count() && int(columns.size()) < XlsWorkbook::kMaxColumns; ++v) {
-        const int c = m_header->logicalIndex(v);
-        if (!m_header->isSectionHidden(c))
-            columns.push_back(c);
-    }
-    const auto &cols = m_model->columns();
-    XlsWorkbook::CellStyle bold;
-    bold.bold = true;
-    const int headerStyle = book.style(bold);
-    const int boldStyle = headerStyle;
-    std::vector<int> numberStyles(columns.size(), -1);
-    std::vector<int> textStyles(columns.size(), -1);
-    const ResultTable *table = m_attached ? m_table : nullptr;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        const int c = columns[i];
-        const int fc = m_model->fieldColumn(c);
-        const auto align = Qt::Alignment(
-            m_model->rowCount() > 0 ? m_model->index(0, c).data(Qt::TextAlignmentRole).toInt() : 0);
-        const auto xlsAlign = align & Qt::AlignHCenter ? XlsWorkbook::Align::Centre
-                              : align & Qt::AlignRight ? XlsWorkbook::Align::Right
-                                                       : XlsWorkbook::Align::General;
-        XlsWorkbook::CellStyle text;
-        text.wrap = cols[c].kind == CellKind::WrappedText || cols[c].kind == CellKind::Drawn;
-        text.align = xlsAlign;
-        textStyles[i] = book.style(text);
-        if (!table || fc < 0)
-            continue;
-        const FieldType type = table->field(fc).type;
-        QString format = table->displayFormat(fc);
-        if (format.isEmpty() && cols[c].kind == CellKind::Money)
-            format = QString::fromLatin1(kParaFormati);
-        XlsWorkbook::CellStyle number;
-        number.align =
-            xlsAlign == XlsWorkbook::Align::General ? XlsWorkbook::Align::Right : xlsAlign;
-        if (format.isEmpty() && type == FieldType::Date)
-            number.numberFormat = QStringLiteral("dd.mm.yyyy");
-        else if (format.isEmpty() && type == FieldType::DateTime)
-            number.numberFormat = QStringLiteral("dd.mm.yyyy hh:mm:ss");
-        else if (format.isEmpty() && type == FieldType::Time)
-            number.numberFormat = QStringLiteral("hh:mm:ss");
-        else
-            number.numberFormat = excelNumberFormat(format);
-        numberStyles[i] = book.style(number);
-    }
-
-    int sheet = -1;
-    int row = 0;
-    auto newSheet = [&] {
-        sheet = book.addSheet(QStringLiteral("Sayfa%1").arg(book.sheetCount() + 1));
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            book.setColumnWidth(sheet, int(i), m_header->sectionSize(columns[i]));
-            book.writeText(sheet, 0, int(i), cols[columns[i]].headerText(), headerStyle);
-        }
-        row = 1;
-    };
-    auto nextRow = [&] {
-        if (row >= XlsWorkbook::kMaxRows)
-            newSheet();
-        return row++;
-    };
-    auto writeDataRow = [&](int tableRow) {
-        const int r = nextRow();
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const int c = columns[i];
-            const int fc = m_model->fieldColumn(c);
-            const CellKind kind = cols[c].kind;
-            const bool textKind = kind == CellKind::Text || kind == CellKind::WrappedText ||
-                                  kind == CellKind::Number || kind == CellKind::Money;
-            if (textKind && fc >= 0) {
-                if (table->isNull(tableRow, fc))
-                    continue;
-                const FieldType type = table->field(fc).type;
-                if ((isIntegerStored(type) && type != FieldType::Boolean) || isDoubleStored(type)) {
-                    book.writeNumber(sheet, r, int(i), table->doubleValue(tableRow, fc),
-                                     numberStyles[i]);
-                    continue;
-                }
-            }
-            const QString text = m_model->displayText(tableRow, c);
-            if (!text.isEmpty())
-                book.writeText(sheet, r, int(i), text, textStyles[i]);
-        }
-    };
-    auto writeSummaryRow = [&](auto textOf) {
-        const int r = nextRow();
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const QString text = textOf(columns[i]);
-            if (!text.isEmpty())
-                book.writeText(sheet, r, int(i), text, boldStyle);
-        }
-    };
-
-    newSheet();
-    if (table) {
-        const auto &rows = m_model->dataRows();
-        if (m_model->groupColumn() >= 0) {
-            int next = 0;
-            for (int g = 0; g < m_model->groupCount(); ++g) {
-                book.writeText(sheet, nextRow(), 0, m_model->groupText(g), boldStyle);
-                for (int k = 0; k < m_model->groupRowCount(g); ++k)
-                    writeDataRow(rows[std::size_t(next++)]);
-                writeSummaryRow([&](int c) { return m_model->groupSummaryText(g, c); });
-            }
-        } else {
-            for (int t : rows)
-                writeDataRow(t);
-        }
-        bool anySummary = false;
-        for (int c : columns)
-            anySummary = anySummary || !m_model->summaryText(c).isEmpty();
-        if (anySummary && isFooterVisible())
-            writeSummaryRow([&](int c) { return m_model->summaryText(c); });
-    }
-    return book.save(target, error);
 }
 
 } // namespace zenvo

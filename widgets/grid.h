@@ -8,8 +8,11 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 class QMenu;
 class QTableView;
+class QTimer;
 
 namespace zenvo {
 
@@ -32,6 +35,7 @@ class GridView;
 //   grid->setTable(&stok);
 //   connect(grid, &Grid::rowDoubleClicked, this, [this](int row) { ... stok.intValue(row, c) ...
 //   });
+//   grid->setLayoutCallback([grid] { KolonAyarla(*grid, grid->screen()->geometry().width()); });
 class Grid final : public QWidget {
     Q_OBJECT
 public:
@@ -72,6 +76,18 @@ public:
     bool isFooterVisible() const;
     // Columns always fill the width, in proportion to their fitted widths.
     void setAutoWidth(bool enabled);
+
+    // The column layout of the window that owns the grid (visibility, row height, widths). The
+    // grid runs it after a resize, after setTable() and attach(), when it is shown, after the
+    // user shows or hides a column through the chooser, and on requestLayout(); but only while
+    // it can paint: attached, visible, and painting not suspended by itself or an ancestor (a
+    // tab page being switched). A trigger that arrives while it cannot runs the callback once,
+    // as soon as it can; any number of such triggers run it once. The grid's painting is
+    // suspended while the callback runs, so it may change visibility, row height and widths in
+    // one go; triggers raised by the callback itself are ignored. Setting the callback and
+    // requestLayout() are triggers too.
+    void setLayoutCallback(std::function<void()> layout);
+    void requestLayout();
 
     // Each visible column gets weight x trunc((width - 30) / sum of visible weights), in one
     // update; nothing changes when the visible weights add up to 0.
@@ -129,12 +145,16 @@ signals:
     void checkBoxClicked(int tableRow, const QString &column);
     void columnVisibilityChanged(const QString &column, bool visible);
     void filtersChanged();
-    // The grid was resized or the user showed or hid a column: proportional layouts re-run.
+    // The grid was resized or the user showed or hid a column. Emitted whatever the grid's
+    // painting state; setLayoutCallback() is the way to lay columns out (it runs only while the
+    // grid can paint).
     void layoutRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class GridView;
@@ -150,6 +170,8 @@ private:
     int firstFocusableColumn() const;
     bool isFocusable(int column) const;
     void setCurrent(int row, int column);
+    bool canLayOut() const;
+    void runPendingLayout();
 
     GridModel *m_model;
     GridView *m_view;
@@ -175,6 +197,11 @@ private:
     int m_restoreRow = -1;
     bool m_newRows = false;
     QString m_restoreColumn;
+    std::function<void()> m_layout;
+    bool m_layoutPending = false;
+    QTimer *m_layoutRetry; // while painting is held back
+    bool m_layingOut = false;
+    QPointer<QWidget> m_layoutWatch; // the window watched for its next paint while pending
 };
 
 // Proportional widths when the screen is wider than 1152 px, fitted widths otherwise.

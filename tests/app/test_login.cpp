@@ -5,10 +5,11 @@
 #include "app/loginform.h"
 #include "app/messages.h"
 #include "app/serveraddress.h"
+#include "app/sozlesmeler.h"
 #include "appserver/demodata.h"
 #include "appserver/schema.h"
 #include "server/connection.h"
-#include "tests/app/fakeplatform.h"
+#include "tests/support/fakeplatform.h"
 #include "tests/support/modal.h"
 #include "tests/support/testserver.h"
 #include "widgets/busyindicator.h"
@@ -72,6 +73,28 @@ unsigned mode(const QString &path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777u : 0u;
 }
 
+// The login's windows as a test sets them up.
+struct Pencereler final : Guncelleyici, IstekFormu, CariSecici {
+    std::function<void(QWidget *owner, int version)> guncelleme;
+    std::function<void(QWidget *owner, const QString &adres)> istekFormu;
+    std::function<bool(QWidget *owner, ServerConnection &bag, TSonucBilgisi &bilgim)> cariSecimi;
+
+    void GuncellemeAc(QWidget *owner, int version) override { guncelleme(owner, version); }
+    void IstekFormuAc(QWidget *owner, const QString &adres) override { istekFormu(owner, adres); }
+    bool CariSec(QWidget *owner, ServerConnection &bag, TSonucBilgisi &bilgim) override {
+        return cariSecimi(owner, bag, bilgim);
+    }
+    // Only the windows that are set are offered.
+    Sozlesmeler sozlesmeler() {
+        Sozlesmeler s;
+        s.guncelleyici = guncelleme ? this : nullptr;
+        s.istekFormu = istekFormu ? this : nullptr;
+        s.cariSecici = cariSecimi ? this : nullptr;
+        return s;
+    }
+};
+using GirisPencereleri = Pencereler;
+
 } // namespace
 
 class TestLogin : public QObject {
@@ -82,6 +105,12 @@ class TestLogin : public QObject {
     ServerConnection bag;
     TSonucBilgisi bilgi;
     std::unique_ptr<Tgirisform> form;
+    Pencereler pencereler;
+    Sozlesmeler sozlesmeler;
+    void SetGirisPencereleri(const Pencereler &p) {
+        pencereler = p;
+        sozlesmeler = pencereler.sozlesmeler();
+    }
 
     template <class T> T *child(const char *name) {
         return form->findChild<T *>(QString::fromLatin1(name));
@@ -98,6 +127,7 @@ class TestLogin : public QObject {
         form = std::make_unique<Tgirisform>();
         form->bagim = &bag;
         form->Bilgim = &bilgi;
+        form->sozlesmeler = &sozlesmeler;
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }

@@ -1,7 +1,7 @@
 // Machine identity rules over fake sources, the name limits, the local address fallback and the
 // Linux sources read from a fake /sys tree.
 #include "app/machineid.h"
-#include "tests/app/fakeplatform.h"
+#include "tests/support/fakeplatform.h"
 
 #include <QDir>
 #include <QFile>

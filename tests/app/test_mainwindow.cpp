@@ -1,19 +1,19 @@
-// The main window: its fixed layout, the user-type adaptation, exit, the clear action, the web
-// site item, the message dialog, and the whole start-up against a real zenvo-server.
+// The main window: its fixed layout, the user-type adaptation, exit, the web site item, the message
+// dialog, and the whole start-up against a real zenvo-server.
 #include "app/application.h"
 #include "app/loginform.h"
 #include "app/mainwindow.h"
 #include "app/messages.h"
+#include "app/ozellikortami.h"
 #include "app/serveraddress.h"
 #include "appserver/demodata.h"
 #include "appserver/schema.h"
 #include "server/resulttable.h"
-#include "tests/app/fakeplatform.h"
+#include "tests/support/fakeplatform.h"
 #include "tests/support/modal.h"
 #include "tests/support/testserver.h"
 #include "widgets/busyindicator.h"
 #include "widgets/gifbanner.h"
-#include "widgets/grid.h"
 
 #include <QAction>
 #include <QFile>
@@ -132,7 +132,8 @@ private slots:
         QFETCH(bool, campaignTab);
         TForm1 w;
         int announced = -1;
-        connect(&w, &TForm1::kullaniciTipiUygulandi, &w, [&](int t) { announced = t; });
+        connect(&w.ortam(), &OzellikOrtami::kullaniciTipiUygulandi, &w,
+                [&](int t) { announced = t; });
         w.sbilgi().SetMusteriTipi(type);
         w.KullaniciTipiUygula();
         QCOMPARE(announced, type);
@@ -170,42 +171,6 @@ private slots:
         QTRY_VERIFY2(m.done(), qPrintable(m.report()));
         QCOMPARE(fake.exitCodes, QList<int>{0});
         QCOMPARE(m.answered(), 2);
-    }
-
-    void clearAction() {
-        TForm1 w;
-        w.show();
-        ResultTable stok;
-        stok.addField({QStringLiteral("KOD"), FieldType::String, 20});
-        stok.appendRow({QStringLiteral("A1")});
-        stok.appendRow({QStringLiteral("B2")});
-        Grid grid(w.sstoklistesi());
-        grid.setColumns({GridColumn(QStringLiteral("KOD"), QStringLiteral("Kod"), 1)});
-        grid.setTable(&stok);
-        grid.setColumnFilter(QStringLiteral("KOD"), {QStringLiteral("A1")});
-        w.SetStokListesi(&stok, &grid);
-        w.setSekmeBasligi(w.sstoklistesi(), QStringLiteral("2=StokListesi"));
-        w.sstoklistesi()->setProperty("tag", 2);
-        w.sPageControl1()->setCurrentWidget(w.ssepet());
-        w.araedit()->setText(QStringLiteral("FREN"));
-
-        // While a search runs (the box disabled) nothing happens.
-        w.araedit()->setEnabled(false);
-        w.SpeedButton1()->click();
-        QCOMPARE(stok.rowCount(), 2);
-        QCOMPARE(w.sPageControl1()->currentWidget(), w.ssepet());
-        QCOMPARE(w.araedit()->text(), QStringLiteral("FREN"));
-
-        w.araedit()->setEnabled(true);
-        w.SpeedButton1()->click();
-        QCOMPARE(stok.rowCount(), 0);
-        QCOMPARE(stok.columnCount(), 1);
-        QCOMPARE(w.sekmeBasligi(w.sstoklistesi()), QStringLiteral("Stok Listesi"));
-        QCOMPARE(w.sPageControl1()->currentWidget(), w.sstoklistesi());
-        QVERIFY(!grid.hasFilters());
-        QVERIFY(w.araedit()->text().isEmpty());
-        QTRY_COMPARE(QApplication::focusWidget(), w.araedit());
-        QCOMPARE(w.sstoklistesi()->property("tag").toInt(), 0);
     }
 
     void webSite() {

@@ -4,7 +4,7 @@
 #include "app/messages.h"
 #include "app/runner.h"
 #include "server/connection.h"
-#include "tests/app/fakeplatform.h"
+#include "tests/support/fakeplatform.h"
 #include "tests/support/modal.h"
 #include "widgets/busyindicator.h"
 

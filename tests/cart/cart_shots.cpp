@@ -2,15 +2,11 @@
 // into PNG files for looking at them (a real zenvo-server runs in-process):
 //   cart_shots sepet.png onay.png [width height]
 #include "app/application.h"
-#include "app/mainwindow.h"
 #include "app/messages.h"
-#include "appserver/demodata.h"
-#include "appserver/schema.h"
 #include "cart/onaysip.h"
 #include "cart/secimgrubu.h"
 #include "cart/sepetsekmesi.h"
-#include "server/proxy.h"
-#include "tests/support/testserver.h"
+#include "tests/support/demowindow.h"
 #include "widgets/grid.h"
 
 #include <QApplication>
@@ -51,53 +47,27 @@ int main(int argc, char **argv) {
     const int width = argc > 4 ? QByteArray(argv[3]).toInt() : 1400;
     const int height = argc > 4 ? QByteArray(argv[4]).toInt() : 900;
 
-    testing::TestServer server(appserver::serverDispatcher(), [](sqlite3 *db) {
-        appserver::createSchema(db);
-        appserver::fillDemoData(db, {.items = 400, .seed = 1});
-    });
-    auto conn = server.connection();
-    TForm1 form;
-    form.bagc().SetHostName(QStringLiteral("127.0.0.1"));
-    form.bagc().SetPort(QString::number(server.port()));
-    {
-        conn->Open();
-        TServerMethods1Client proxy(conn.get());
-        auto s = proxy.BuyukGetir(QStringLiteral("DEMO-BAYI2"));
-        form.sbilgi().Kopyala(*s);
-        conn->Close();
-    }
-    const auto session = [&form] {
-        auto s = std::make_unique<TSonucBilgisi>();
-        s->Kopyala(form.sbilgi());
-        return s;
-    };
-    {
-        conn->Open();
-        TServerMethods1Client proxy(conn.get());
-        proxy.SepetHepsiniSil(session());
-        conn->Close();
-        conn->Open();
-        TServerMethods1Client search(conn.get());
-        auto items = search.StokAraGetir(QStringLiteral("FREN"), session());
-        conn->Close();
+    testing::DemoWindow demo;
+    TForm1 &form = demo.logIn(QStringLiteral("DEMO-BAYI2"));
+    demo.call([&](TServerMethods1Client &proxy) {
+        proxy.SepetHepsiniSil(freshCopy(form.sbilgi()));
+        auto items = proxy.StokAraGetir(QStringLiteral("FREN"), freshCopy(form.sbilgi()));
         const double qty[] = {4, 2, 10, 1, 6, 3};
         for (int r = 0; r < 6 && r < items->rowCount(); ++r) {
             const ResultTable &t = *items;
-            conn->Open();
-            TServerMethods1Client add(conn.get());
-            add.SepetEkle2(
-                session(), form.sbilgi().CARINO(), int(t.intValue(r, col(t, "STOK_STOKNO"))),
-                t.stringValue(r, col(t, "BARKOD")), t.stringValue(r, col(t, "ADI")), qty[r],
-                double(t.intValue(r, col(t, "KDV"))), t.doubleValue(r, col(t, "FIYAT")),
-                t.doubleValue(r, col(t, "IND1")), form.sbilgi().Sirano(),
-                int(t.intValue(r, col(t, "K"))), t.doubleValue(r, col(t, "IND2")),
-                t.doubleValue(r, col(t, "IND3")), t.doubleValue(r, col(t, "IND4")));
-            conn->Close();
+            proxy.SepetEkle2(freshCopy(form.sbilgi()), form.sbilgi().CARINO(),
+                             int(t.intValue(r, col(t, "STOK_STOKNO"))),
+                             t.stringValue(r, col(t, "BARKOD")), t.stringValue(r, col(t, "ADI")),
+                             qty[r], double(t.intValue(r, col(t, "KDV"))),
+                             t.doubleValue(r, col(t, "FIYAT")), t.doubleValue(r, col(t, "IND1")),
+                             form.sbilgi().Sirano(), int(t.intValue(r, col(t, "K"))),
+                             t.doubleValue(r, col(t, "IND2")), t.doubleValue(r, col(t, "IND3")),
+                             t.doubleValue(r, col(t, "IND4")));
         }
-    }
+    });
 
     form.AnaBilgiAl();
-    SepetSekmesi *tab = SepetKur(form);
+    SepetSekmesi *tab = SepetKur(demo.host());
     form.resize(width, height);
     form.show();
     SetMesajSahibi(&form);

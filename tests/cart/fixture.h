@@ -1,20 +1,17 @@
 #pragma once
 
-// A main window with the cart tab, its session taken from a real zenvo-server in-process, and
-// helpers that reach the same server through the proxy.
-#include "app/mainwindow.h"
+// A main window with the cart tab installed, logged in against a real zenvo-server in-process,
+// and helpers that reach the same server through the proxy.
 #include "app/messages.h"
-#include "appserver/demodata.h"
-#include "appserver/schema.h"
+#include "app/program.h"
 #include "cart/secimgrubu.h"
-#include "cart/sepethesap.h"
 #include "cart/sepetsekmesi.h"
-#include "server/proxy.h"
-#include "tests/app/fakeplatform.h"
+#include "server/numberformat.h"
+#include "server/totals.h"
+#include "tests/support/demowindow.h"
+#include "tests/support/fakeplatform.h"
 #include "tests/support/modal.h"
-#include "tests/support/testserver.h"
 #include "widgets/grid.h"
-#include "widgets/numberformat.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -37,7 +34,7 @@ inline int fieldOf(const ResultTable &t, const char *name) {
 inline void setUpCartTests() {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     SetBaglantiBekleyici([](int) {});
-    SetBaglantiMesajGosterici([](const QString &m) { MesajGoster(m, Hata); });
+    KancalariKur();
 }
 
 // A port nothing listens on.
@@ -48,27 +45,19 @@ inline QString deadPort() {
 class CartFixture final {
 public:
     explicit CartFixture(appserver::Dispatcher dispatcher = appserver::serverDispatcher())
-        : server(std::move(dispatcher), [](sqlite3 *db) {
-              appserver::createSchema(db);
-              appserver::fillDemoData(db, {.items = 400, .seed = 1});
-          }) {}
+        : demo(std::move(dispatcher)), server(demo.server) {}
 
     // A window logged in as the demo user of that machine identity ("DEMO-BAYI1": account 1001,
-    // "DEMO-BAYI2": account 1002 with an overdue balance).
+    // "DEMO-BAYI2": account 1002 with an overdue balance), with the cart tab installed.
     void open(const QString &machine = QStringLiteral("DEMO-BAYI1")) {
-        form = std::make_unique<TForm1>();
-        form->bagc().SetHostName(QStringLiteral("127.0.0.1"));
-        form->bagc().SetPort(QString::number(server.port()));
-        auto s = proxy().BuyukGetir(machine);
-        QVERIFY(s);
-        form->sbilgi().Kopyala(*s);
-        form->sbilgi().SetBILGISAYARID(machine);
+        demo.logIn(machine);
         // The demo data puts lines in some carts; every test starts from an empty one.
         proxy().SepetHepsiniSil(session());
         close();
-        tab = SepetKur(*form);
+        tab = SepetKur(demo.host());
         form->resize(1400, 900);
     }
+    OzellikOrtami &host() const { return demo.host(); }
 
     // Shows the window on the cart tab and waits until the tab has loaded.
     void showCart() {
@@ -93,11 +82,7 @@ public:
             m_conn->Close();
     }
 
-    std::unique_ptr<TSonucBilgisi> session() {
-        auto s = std::make_unique<TSonucBilgisi>();
-        s->Kopyala(form->sbilgi());
-        return s;
-    }
+    std::unique_ptr<TSonucBilgisi> session() { return freshCopy(form->sbilgi()); }
     int carino() const { return form->sbilgi().CARINO(); }
 
     // Puts the first `count` items found for "FREN" into the account's cart, as the item
@@ -164,8 +149,9 @@ public:
         QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
     }
 
-    TestServer server;
-    std::unique_ptr<TForm1> form;
+    DemoWindow demo;
+    TestServer &server;
+    std::unique_ptr<TForm1> &form = demo.form;
     SepetSekmesi *tab = nullptr;
 
 private:

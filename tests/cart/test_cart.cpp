@@ -106,7 +106,7 @@ private slots:
         f.open();
         f.addItems(2, {2, 3});
         RecordingChanger changer;
-        f.tab->setSatirDegistirici(&changer);
+        f.host().sozlesmeler().satirDegistirici = &changer;
         f.showCart();
         const ResultTable &t = f.tab->sepet();
         const int sirano0 = int(t.intValue(0, fieldOf(t, "SIRANO")));
@@ -146,7 +146,7 @@ private slots:
         f.tab->Deitir1()->trigger();
         QCOMPARE(f.serverChoices(), (QMap<int, int>{{sirano0, 0}, {sirano1, 1}}));
         // Without an item dialog wired in, changing a line does nothing.
-        f.tab->setSatirDegistirici(nullptr);
+        f.host().sozlesmeler().satirDegistirici = nullptr;
         f.clickAndDoubleClickCell(0, QStringLiteral("BARKOD"));
         QCOMPARE(changer.opened.size(), 2);
         // A reload keeps the server's flags and the focused line.

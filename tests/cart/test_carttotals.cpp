@@ -1,8 +1,8 @@
 // The totals panel of the cart and the order summary, on hand-made cart tables.
-#include "app/mainwindow.h"
 #include "cart/onaysip.h"
 #include "cart/sepetsekmesi.h"
-#include "tests/app/fakeplatform.h"
+#include "tests/support/demowindow.h"
+#include "tests/support/fakeplatform.h"
 
 #include <QLabel>
 #include <QTest>
@@ -71,8 +71,8 @@ private slots:
     void totals() {
         QFETCH(QList<Line>, lines);
         QFETCH(QStringList, shown);
-        TForm1 form;
-        SepetSekmesi *tab = SepetKur(form);
+        testing::BareWindow w;
+        SepetSekmesi *tab = SepetKur(w.host());
         tab->sepet() = cart(lines);
         tab->SepetToplamHesapla();
         const QStringList labels{tab->aratoplaml()->text(), tab->indiriml()->text(),
@@ -83,8 +83,8 @@ private slots:
 
     // A cart table without the columns the totals read shows zeros instead of failing.
     void cartWithoutColumns() {
-        TForm1 form;
-        SepetSekmesi *tab = SepetKur(form);
+        testing::BareWindow w;
+        SepetSekmesi *tab = SepetKur(w.host());
         ResultTable t;
         t.addField({QStringLiteral("SEC"), FieldType::Integer, 0});
         t.appendRow({1});

@@ -1,17 +1,12 @@
-// What the catalogue tests share: a cart test double, and a main window logged in as a demo
-// user against an in-process zenvo-server.
+// What the catalogue tests share: a cart test double, and the demo window with the catalogue.
 #pragma once
 
-#include "app/mainwindow.h"
 #include "app/messages.h"
+#include "app/program.h"
 #include "app/runner.h"
-#include "appserver/demodata.h"
-#include "appserver/dispatch.h"
-#include "appserver/schema.h"
-#include "cart/sepetarayuzu.h"
+#include "app/sozlesmeler.h"
 #include "catalogue/katalog.h"
-#include "server/proxy.h"
-#include "tests/support/testserver.h"
+#include "tests/support/demowindow.h"
 
 #include <QTest>
 
@@ -26,14 +21,11 @@ public:
     bool SepetYuklendi() const override { return m_yuklendi; }
     bool SepetYukle() override {
         ++yuklemeler;
-        if (!BaglantiAc(m_bagc, 1))
-            return false;
         std::unique_ptr<ResultTable> t;
-        {
-            TServerMethods1Client proxy(&m_bagc, false);
-            t = proxy.SepetVer2(m_bilgi.CARINO());
-        }
-        m_bagc.Close();
+        if (!callServer(m_bagc, ConnectMessage::Show, [&](TServerMethods1Client &proxy) {
+                t = proxy.SepetVer2(m_bilgi.CARINO());
+            }))
+            return false;
         m_sepet.loadPacket(std::move(*t));
         m_yuklendi = true;
         return true;
@@ -54,45 +46,36 @@ private:
 inline void KatalogTestiHazirla() {
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     SetBaglantiBekleyici([](int) {});
-    SetBaglantiMesajGosterici(
-        [](const QString &mesaj) { ArayuzdeCalistir([&mesaj] { MesajGoster(mesaj, Hata); }); });
+    KancalariKur();
 }
 
 inline appserver::Dispatcher demoSunucusu() {
     return appserver::serverDispatcher();
 }
 
-// The demo server (400 items), a main window logged in as `kullanici` and the catalogue.
+// The demo server (400 items), a main window logged in as `kullanici` and the catalogue, with
+// the test cart as the host's cart.
 struct Ortam {
     explicit Ortam(const QString &kullanici = QStringLiteral("BAYI1"),
                    appserver::Dispatcher d = demoSunucusu())
-        : server(std::move(d), [](sqlite3 *db) {
-              appserver::createSchema(db);
-              appserver::fillDemoData(db, {.items = 400});
-          }) {
-        form.bagc().SetHostName(QStringLiteral("127.0.0.1"));
-        form.bagc().SetPort(QString::number(server.port()));
-        auto conn = server.connection();
-        conn->Open();
-        {
-            TServerMethods1Client proxy(conn.get(), false);
-            form.sbilgi().Kopyala(*proxy.BuyukGetir(QStringLiteral("DEMO-") + kullanici));
-        }
-        conn->Close();
-        katalog = &KatalogKur(form, sepet);
+        : demo(std::move(d), {.items = 400}), server(demo.server),
+          form(demo.logIn(QStringLiteral("DEMO-") + kullanici)) {
+        demo.host().sozlesmeler().sepet = &sepet;
+        katalog = &KatalogKur(demo.host());
         form.KullaniciTipiUygula();
     }
 
     // The account's cart as the server holds it.
     std::unique_ptr<ResultTable> sunucuSepeti() const {
-        auto conn = server.connection();
-        conn->Open();
-        TServerMethods1Client proxy(conn.get(), false);
-        return proxy.SepetVer2(const_cast<TForm1 &>(form).sbilgi().CARINO());
+        std::unique_ptr<ResultTable> t;
+        demo.call(
+            [&](TServerMethods1Client &proxy) { t = proxy.SepetVer2(form.sbilgi().CARINO()); });
+        return t;
     }
 
-    TestServer server;
-    TForm1 form;
+    DemoWindow demo;
+    TestServer &server;
+    TForm1 &form;
     TestSepet sepet{form.bagc(), form.sbilgi()};
     Katalog *katalog = nullptr;
 };

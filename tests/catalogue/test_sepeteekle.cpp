@@ -300,7 +300,7 @@ private slots:
         {
             auto conn = o.server.connection();
             conn->Open();
-            TServerMethods1Client proxy(conn.get(), false);
+            TServerMethods1Client proxy(conn.get());
             auto bilgi = std::make_unique<TSonucBilgisi>();
             bilgi->Kopyala(o.form.sbilgi());
             auto t = proxy.StokAraGetir(QStringLiteral("FREN"), std::move(bilgi));

@@ -105,7 +105,8 @@ void yaz(QWidget *w, const QString &text) {
 struct Pencere {
     explicit Pencere(int tip = 3) {
         form.sbilgi().SetMusteriTipi(tip);
-        katalog = &KatalogKur(form, sepet);
+        form.ortam().sozlesmeler().sepet = &sepet;
+        katalog = &KatalogKur(form.ortam());
     }
     StokListesi &stok() { return katalog->stokListesi(); }
     TForm1 form;
@@ -416,7 +417,14 @@ private slots:
         QVERIFY(!goster->isEnabled());
         int istenen = -1, gosterilen = -1;
         connect(&s, &StokListesi::sepeteEkleIstendi, this, [&](int row) { istenen = row; });
-        s.SetSiparisleriGoster([&](int stokno) { gosterilen = stokno; });
+        struct Pencereler final : SiparisPencereleri {
+            int *gosterilen;
+            explicit Pencereler(int *g) : gosterilen(g) {}
+            void TumSiparislerAc(QWidget *, int stokno) override { *gosterilen = stokno; }
+            void BakiyelerAc(QWidget *, ServerConnection &, TSonucBilgisi &) override {}
+        } pencereler(&gosterilen);
+        p.form.ortam().sozlesmeler().siparisPencereleri = &pencereler;
+        emit s.popstok()->aboutToShow();
         QVERIFY(goster->isEnabled());
 
         QVERIFY(s.cxGrid1()->focusRow(2));

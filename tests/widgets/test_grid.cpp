@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace zenvo;
 
@@ -376,6 +378,123 @@ private slots:
         QCOMPARE(model->rowCount(), 16);
         f.grid.groupBy(QString());
         QCOMPARE(model->rowCount(), 8);
+    }
+
+    // The layout callback runs after the grid's own triggers, but never while it cannot paint.
+    void layoutCallbackTriggers() {
+        ResultTable table = fixture::stock();
+        Grid grid;
+        grid.setColumns(stockColumns());
+        int runs = 0;
+        bool paused = false;
+        grid.setLayoutCallback([&] {
+            ++runs;
+            paused = !grid.view()->updatesEnabled();
+            grid.applyWeights(grid.width());
+        });
+        grid.setTable(&table);
+        grid.resize(1030, 400);
+        QCOMPARE(runs, 0); // hidden
+        grid.show();
+        QCOMPARE(runs, 1);
+        QVERIFY(paused); // one repaint for the whole layout
+        QVERIFY(grid.view()->updatesEnabled());
+        QCOMPARE(grid.columnWidth(u"ADI"), 3 * ((1030 - 30) / 12));
+        grid.resize(700, 400);
+        QCOMPARE(runs, 2);
+        QCOMPARE(grid.columnWidth(u"ADI"), 3 * ((700 - 30) / 12));
+        grid.columnChooserMenu()->findChild<QAction *>(QStringLiteral("OEM1"))->trigger();
+        QCOMPARE(runs, 3);
+        QCOMPARE(grid.columnWidth(u"OEM1"), 3 * ((700 - 30) / 15));
+
+        // detached, a burst of triggers waits for attach() and then runs once
+        grid.detach();
+        grid.resize(900, 400);
+        grid.resize(1030, 400);
+        grid.requestLayout();
+        grid.hide();
+        grid.show();
+        QCOMPARE(runs, 3);
+        grid.attach();
+        QCOMPARE(runs, 4);
+        QCOMPARE(grid.columnWidth(u"ADI"), 3 * ((1030 - 30) / 15));
+        QVERIFY(grid.updatesEnabled());
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 4);
+        grid.setTable(&table);
+        QCOMPARE(runs, 5);
+    }
+
+    // Triggers that arrive while a parent paints nothing run the callback once, when it paints
+    // again; a callback that changes visibility, row height and widths leaves the view painting.
+    void layoutWaitsForParentPainting() {
+        QWidget parent; // outlives the grid
+        Fixture f;
+        f.grid.setParent(&parent);
+        f.grid.setGeometry(0, 0, 1030, 400);
+        parent.resize(1100, 450);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        int runs = 0;
+        f.grid.setLayoutCallback([&] {
+            ++runs;
+            f.grid.setColumnVisible(u"MARKA", f.grid.width() > 1000);
+            f.grid.setRowHeight(f.grid.width() > 1000 ? 30 : 60);
+            f.grid.applyWeights(f.grid.width());
+            f.grid.setColumnWidth(u"DURUM", 24);
+        });
+        QCOMPARE(runs, 1);
+
+        parent.setUpdatesEnabled(false);
+        f.grid.resize(900, 400);
+        f.grid.resize(800, 400);
+        f.grid.columnChooserMenu()->findChild<QAction *>(QStringLiteral("OEM1"))->trigger();
+        f.grid.requestLayout();
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
+        QVERIFY(f.grid.isColumnVisible(u"MARKA"));
+        parent.setUpdatesEnabled(true);
+        QTRY_COMPARE(runs, 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 2);
+        QVERIFY(!f.grid.isColumnVisible(u"MARKA"));
+        QCOMPARE(f.grid.view()->verticalHeader()->defaultSectionSize(), 60);
+        QCOMPARE(f.grid.columnWidth(u"DURUM"), 24);
+        QVERIFY(f.grid.updatesEnabled());
+        QVERIFY(f.grid.view()->updatesEnabled());
+        QVERIFY(f.grid.view()->viewport()->updatesEnabled());
+        QVERIFY(f.grid.view()->horizontalHeader()->viewport()->updatesEnabled());
+        f.grid.setParent(nullptr);
+    }
+
+    // A page control switches pages with painting held back: the grid on the new page is laid
+    // out once and paints.
+    void layoutOnPageSwitch() {
+        QTabWidget tabs;
+        tabs.addTab(new QWidget, QStringLiteral("Bir"));
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        Fixture f;
+        layout->addWidget(&f.grid);
+        tabs.addTab(page, QStringLiteral("İki"));
+        tabs.resize(1000, 500);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        int runs = 0;
+        f.grid.setLayoutCallback([&] {
+            ++runs;
+            f.grid.applyWeights(f.grid.width());
+        });
+        QCOMPARE(runs, 0);
+        tabs.setCurrentIndex(1);
+        QTRY_COMPARE(runs, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
+        QCOMPARE(f.grid.columnWidth(u"ADI"), 3 * ((f.grid.width() - 30) / 12));
+        QVERIFY(f.grid.view()->updatesEnabled());
+        QVERIFY(f.grid.view()->viewport()->updatesEnabled());
+        layout->removeWidget(&f.grid);
+        f.grid.setParent(nullptr);
     }
 };
 

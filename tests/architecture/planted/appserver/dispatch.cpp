@@ -1,0 +1,3 @@
+#include "appserver/dispatch.h"
+#include "server/codec.h"
+#include "widgets/grid.h"

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "server/methods.h"
+#include "simdjson.h"
+#include "third/party.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "app/mainwindow.h"
+#include "catalogue/katalog.h"
