@@ -1,9 +1,9 @@
 // Showing a 100,000 x 35 result in the grid (model reset to first paint, with header filters, a
 // footer and a drawn column) beside a bare QTableView over a plain model of the same table, and
 // the time to apply a header filter and to sort at that size.
+#include "server/numberformat.h"
 #include "widgets/grid.h"
 #include "widgets/gridmodel.h"
-#include "widgets/numberformat.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

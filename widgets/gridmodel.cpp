@@ -1,7 +1,7 @@
 #include "widgets/gridmodel.h"
 
+#include "server/numberformat.h"
 #include "widgets/collation.h"
-#include "widgets/numberformat.h"
 #include "widgets/statusicons.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "widgets/moneyedit.h"
 
-#include "widgets/numberformat.h"
+#include "server/numberformat.h"
 
 #include <QKeyEvent>
 #include <QLocale>

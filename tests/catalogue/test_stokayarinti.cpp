@@ -1,9 +1,9 @@
 // The item dialog: its values by entry path, the amount, its keys and the quantity limits.
 #include "catalogue/sepetislemleri.h"
 #include "catalogue/stokayarinti.h"
+#include "server/numberformat.h"
 #include "tests/catalogue/ortam.h"
 #include "widgets/moneyedit.h"
-#include "widgets/numberformat.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // Renders a stock list built from the shared widgets into a PNG, for looking at the result:
 //   grid_demo out.png [narrow]
+#include "server/numberformat.h"
 #include "widgets/busyindicator.h"
 #include "widgets/grid.h"
 #include "widgets/marquee.h"
-#include "widgets/numberformat.h"
 #include "widgets/statusicons.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "widgets/numberformat.h"
+#include "server/numberformat.h"
 
 #include <QTest>
 

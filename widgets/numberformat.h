@@ -1,4 +1,0 @@
-#pragma once
-
-// Moved to the server layer; kept until every include names it there.
-#include "server/numberformat.h"
