@@ -58,6 +58,13 @@ void CallContext::setOut(int i, WireValue v) {
                            " is not an out parameter");
 }
 
+std::size_t requestFrameLimit(const MethodDecl &m) {
+    for (const ParamDecl &p : m.params)
+        if (p.dir == ParamDir::In && p.type == WireType::Text)
+            return kMaxRequestFrame;
+    return kSmallRequestFrame;
+}
+
 Dispatcher::Dispatcher() = default;
 
 Dispatcher serverDispatcher() {

@@ -39,6 +39,12 @@ private:
 
 using Handler = std::function<void(CallContext &)>;
 
+// Request frame limits: a method that takes texts accepts up to kMaxRequestFrame bytes, one that
+// takes only numbers, flags and records up to kSmallRequestFrame. Answers are not limited.
+inline constexpr std::size_t kMaxRequestFrame = std::size_t(1) << 20;
+inline constexpr std::size_t kSmallRequestFrame = std::size_t(64) << 10;
+std::size_t requestFrameLimit(const MethodDecl &m);
+
 // Method implementations by method; methods without one answer an empty value of their kind.
 class Dispatcher final {
 public:

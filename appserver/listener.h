@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,10 +22,13 @@ struct ServerOptions {
     std::uint16_t port = 9090; // 0 picks a free port
     int workers = 8;
     std::chrono::milliseconds requestTimeout{30000}; // a request not complete by then is dropped
+    // Connections open at once; when full, the oldest one still sending its request is dropped.
+    int maxConnections = 2048;
 };
 
-// Accepts connections and serves one request on each, on a pool of worker threads that each
-// hold their own database connection.
+// One reader thread receives the requests of every connection; a pool of worker threads,
+// each with its own database connection, serves complete requests only. A worker writes what
+// the socket takes at once and leaves the rest of a long answer to the reader thread.
 class AppServer final {
 public:
     AppServer(ServerOptions options, const Dispatcher &dispatcher);
@@ -37,19 +42,40 @@ public:
     void wait(); // until stopped
 
 private:
-    void acceptLoop();
+    struct Conn;
+    void ioLoop();
+    void acceptAll();
+    void onReadable(Conn *c);
+    void onWritable(Conn *c);
+    void startWriting(Conn *c);
+    void closeConn(Conn *c);
+    void dropOldestReader();
     void workerLoop();
-    void serveConnection(int fd, sqlite3 *db, std::vector<char> &buf);
+    void serve(Conn *c, sqlite3 *db);
 
     ServerOptions m_opt;
     const Dispatcher &m_dispatcher;
     int m_listenFd = -1;
+    int m_epollFd = -1;
+    int m_wakeFd = -1;
     std::uint16_t m_port = 0;
-    std::thread m_acceptThread;
+    std::thread m_ioThread;
     std::vector<std::thread> m_workers;
+
+    // Reader thread only. Both lists are in deadline order.
+    std::list<Conn *> m_reading;
+    std::list<Conn *> m_writing;
+    std::vector<Conn *> m_dead;
+    std::size_t m_buffered = 0; // request bytes held for incomplete requests
+    bool m_acceptPaused = false;
+    std::chrono::steady_clock::time_point m_acceptResume;
+    std::chrono::milliseconds m_backoff{0};
+
+    std::atomic<int> m_open{0};
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    std::deque<int> m_queue;
+    std::deque<Conn *> m_jobs;      // complete requests for the workers
+    std::vector<Conn *> m_handback; // answers the reader thread finishes writing
     bool m_stopping = false;
 };
 
