@@ -96,18 +96,24 @@ void Db::exec(const char *sql) {
     }
 }
 
-Transaction::Transaction(sqlite3 *db) : m_db(db) {
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+Transaction::Transaction(sqlite3 *db) : m_db(db), m_nested(!sqlite3_get_autocommit(db)) {
+    // Taking the write lock first means no read snapshot ever needs upgrading, so concurrent
+    // writers wait in the busy handler instead of failing with "database is locked".
+    if (sqlite3_exec(db, m_nested ? "SAVEPOINT tx" : "BEGIN IMMEDIATE", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
         raise(db, "begin");
 }
 
 Transaction::~Transaction() {
-    if (!m_done)
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_done)
+        return;
+    sqlite3_exec(m_db, m_nested ? "ROLLBACK TO tx; RELEASE tx" : "ROLLBACK", nullptr, nullptr,
+                 nullptr);
 }
 
 void Transaction::commit() {
-    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(m_db, m_nested ? "RELEASE tx" : "COMMIT", nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
         raise(m_db, "commit");
     m_done = true;
 }

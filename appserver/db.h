@@ -71,15 +71,19 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back when not committed.
+// BEGIN IMMEDIATE ... COMMIT, rolled back when not committed. Inside an open transaction it
+// is a savepoint of that transaction instead.
 class Transaction final {
 public:
     explicit Transaction(sqlite3 *db);
     ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
     void commit();
 
 private:
     sqlite3 *m_db;
+    bool m_nested = false;
     bool m_done = false;
 };
 

@@ -10,6 +10,31 @@ const WireValue &param(const std::vector<WireValue> &params, int i) {
     return params[std::size_t(i)];
 }
 
+// Methods that change the database; each runs in one write transaction.
+bool writes(MethodId id) {
+    switch (id) {
+    case MethodId::SepetEkle:
+    case MethodId::SepetEkle2:
+    case MethodId::SepetGuncelle:
+    case MethodId::SepetGuncelle2:
+    case MethodId::SepetHepsiniSil:
+    case MethodId::SepetSatirSil:
+    case MethodId::SepetSecimGuncelle:
+    case MethodId::SiparisKaydet:
+    case MethodId::MobilSiparisKaydet:
+    case MethodId::BakiyeDuzenle:
+    case MethodId::BakiyeDegistir:
+    case MethodId::BakiyeFiyatDegistir:
+    case MethodId::MailGonserCari:
+    case MethodId::MailGonserCariNormal:
+    case MethodId::AramaGonderAl:
+    case MethodId::CikisGonder:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QString CallContext::text(int i) const {
@@ -88,8 +113,13 @@ std::string Dispatcher::serve(const char *data, std::size_t len, sqlite3 *db) co
     const MethodDecl &m = *req.method;
     try {
         CallContext ctx(m, req.params, db);
-        const Handler &h = m_handlers[std::size_t(&m - methodTable().data())];
-        if (h) {
+        const auto id = MethodId(&m - methodTable().data());
+        const Handler &h = m_handlers[std::size_t(id)];
+        if (h && writes(id)) {
+            Transaction tx(db);
+            h(ctx);
+            tx.commit();
+        } else if (h) {
             h(ctx);
         } else {
             ctx.setResult(emptyValue(m.result, m.resultClass));

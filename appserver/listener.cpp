@@ -437,12 +437,9 @@ void AppServer::onWritable(Conn *c) {
 }
 
 void AppServer::workerLoop() {
+    // Opened at the first request and again after a failure: a worker that started while
+    // descriptors ran out must not answer with a database error for the rest of its life.
     std::unique_ptr<Db> db;
-    try {
-        db = std::make_unique<Db>(m_opt.dbPath);
-    } catch (const std::exception &) {
-        db.reset(); // answered per call below
-    }
     for (;;) {
         Conn *c = nullptr;
         {
@@ -452,6 +449,13 @@ void AppServer::workerLoop() {
                 return;
             c = m_jobs.front();
             m_jobs.pop_front();
+        }
+        if (!db) {
+            try {
+                db = std::make_unique<Db>(m_opt.dbPath);
+            } catch (const std::exception &) {
+                db.reset(); // this request gets the error; the next one tries again
+            }
         }
         serve(c, db ? db->handle() : nullptr);
     }

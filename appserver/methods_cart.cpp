@@ -161,6 +161,7 @@ void addCartMethods(Dispatcher &d) {
             c.setResult(qint64(0));
             return;
         }
+        item.reset(); // no statement keeps a read open across the write
         Stmt st(c.db(), R"sql(
             INSERT INTO cart_lines (CARINO, STOKNO, BARKOD, STOKADI, MIKTAR, KDV, BIRIMFIYAT,
                 INDIRIMORANI1, VERENIDNO, K, INDIRIMORANI2, INDIRIMORANI3, INDIRIMORANI4, SEC,

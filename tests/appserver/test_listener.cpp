@@ -137,7 +137,7 @@ private slots:
             t.start();
             QCOMPARE(exchange(server.port(), echoRequest("tam")),
                      std::string(R"({"result":"tam","outs":[]})"));
-            QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
+            QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
         }
         auto conn = server.connection();
         conn->Open();
