@@ -6,6 +6,7 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <limits>
 
 namespace zenvo {
@@ -182,8 +183,10 @@ void decodeRows(od::value &v, ResultTable &t, std::size_t textHint) {
             }
             case CellKind::String: {
                 od::raw_json_string raw;
-                if ((ok = !cell.get_raw_json_string().get(raw)))
-                    t.appendJsonString(c, reinterpret_cast<const char *>(raw.raw()));
+                if ((ok = !cell.get_raw_json_string().get(raw)) &&
+                    !t.appendJsonString(c, reinterpret_cast<const char *>(raw.raw())))
+                    fail("table cell " + std::to_string(r) + "," + std::to_string(c) +
+                         ": malformed escape in a string");
                 break;
             }
             case CellKind::Blob: {
@@ -309,6 +312,26 @@ WireValue decodeValue(od::value &v, WireType type, const char *cls, const char *
     fail(std::string(what) + ": unsupported type");
 }
 
+// The keys of one top-level object: a second "method", "params" or "result" would otherwise
+// silently replace what the first one set.
+class KeySet final {
+public:
+    explicit KeySet(const char *what) : m_what(what) {}
+    void add(std::string_view key) {
+        for (std::size_t i = 0; i < m_count; ++i)
+            if (m_keys[i] == key)
+                fail(std::string(m_what) + ": duplicate key \"" + std::string(key) + "\"");
+        if (m_count == m_keys.size())
+            fail(std::string(m_what) + ": too many keys");
+        m_keys[m_count++] = key; // the parser keeps unescaped keys for the whole document
+    }
+
+private:
+    const char *m_what;
+    std::array<std::string_view, 8> m_keys;
+    std::size_t m_count = 0;
+};
+
 thread_local od::parser t_parser;
 
 bool hasTrailing(od::document &doc) {
@@ -339,10 +362,12 @@ Response decodeResponse(const char *data, std::size_t len, const MethodDecl &m) 
         Response r;
         bool haveResult = false, haveOuts = false;
         const int nouts = m.outCount();
+        KeySet keys("response");
         for (auto f : obj) {
             std::string_view key;
             if (f.unescaped_key().get(key))
                 fail("response: malformed key");
+            keys.add(key);
             od::value v = f.value();
             if (key == "error") {
                 od::object eo;
@@ -412,14 +437,22 @@ Request decodeRequest(const char *data, std::size_t len) {
     try {
         od::document doc = iterate(data, len);
         od::object obj;
-        if (doc.get_object().get(obj))
-            fail("invalid JSON: the request is not a JSON object");
+        if (auto err = doc.get_object().get(obj)) {
+            // The parser refuses a root object whose last token is not its closing brace.
+            if (err == simdjson::INCORRECT_TYPE)
+                fail("invalid JSON: the request is not a JSON object");
+            fail(std::string("invalid JSON: the request is not one JSON object (trailing content "
+                             "or unbalanced braces): ") +
+                 simdjson::error_message(err));
+        }
         Request req;
         bool haveParams = false;
+        KeySet keys("request");
         for (auto f : obj) {
             std::string_view key;
             if (f.unescaped_key().get(key))
                 fail("request: malformed key");
+            keys.add(key);
             od::value v = f.value();
             if (key == "method") {
                 std::string_view name = getString(v, "method");

@@ -334,17 +334,27 @@ bool isAscii(const char *s, std::size_t n) {
     return (acc & 0x8080808080808080ULL) == 0;
 }
 
-unsigned hex4(const char *h) {
-    unsigned v = 0;
+// The value of four hex digits; -1 when a character is not one, read no further than it.
+int hex4(const char *h) {
+    int v = 0;
     for (int i = 0; i < 4; ++i) {
-        const char ch = h[i];
-        v = v * 16 + unsigned(ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10);
+        const unsigned char ch = static_cast<unsigned char>(h[i]);
+        int d;
+        if (unsigned(ch - '0') < 10)
+            d = ch - '0';
+        else if (unsigned((ch | 0x20) - 'a') < 6)
+            d = (ch | 0x20) - 'a' + 10;
+        else
+            return -1;
+        v = v * 16 + d;
     }
     return v;
 }
 
-// Resolves the escapes of a JSON string body (up to its closing quote) into UTF-8.
-void unescapeJson(const char *p, std::string &out) {
+// Resolves the escapes of a JSON string body (up to its closing quote) into UTF-8; false for a
+// malformed escape. Every escape is checked before it is passed, so reading never goes past
+// the closing quote that the document's structure guarantees.
+bool unescapeJson(const char *p, std::string &out) {
     out.clear();
     for (; *p != '"'; ++p) {
         if (*p != '\\') {
@@ -368,13 +378,23 @@ void unescapeJson(const char *p, std::string &out) {
         case 't':
             out.push_back('\t');
             break;
+        case '"':
+        case '\\':
+        case '/':
+            out.push_back(*p);
+            break;
         case 'u': {
-            char32_t cp = hex4(p + 1);
+            const int hi = hex4(p + 1);
+            if (hi < 0)
+                return false;
+            char32_t cp = char32_t(hi);
             p += 4;
             if (cp >= 0xD800 && cp < 0xDC00 && p[1] == '\\' && p[2] == 'u') {
-                const unsigned lo = hex4(p + 3);
+                const int lo = hex4(p + 3);
+                if (lo < 0)
+                    return false;
                 if (lo >= 0xDC00 && lo < 0xE000) {
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (char32_t(lo) - 0xDC00);
                     p += 6;
                 }
             }
@@ -397,15 +417,16 @@ void unescapeJson(const char *p, std::string &out) {
             }
             break;
         }
-        default: // '"', '\\', '/'
-            out.push_back(*p);
+        default:
+            return false;
         }
     }
+    return true;
 }
 
 } // namespace
 
-void ResultTable::appendJsonString(int c, const char *raw) {
+bool ResultTable::appendJsonString(int c, const char *raw) {
     Column &col = m_cols[std::size_t(c)];
     Q_ASSERT(col.def.type == FieldType::String);
     // One pass over 8-byte words finds the end of a plain ASCII string; a backslash (escapes,
@@ -435,7 +456,8 @@ void ResultTable::appendJsonString(int c, const char *raw) {
         const auto *quote = static_cast<const char *>(rawmemchr(p, '"'));
         n = std::size_t(quote - raw);
         if (std::memchr(raw, '\\', n)) {
-            unescapeJson(raw, unescaped);
+            if (!unescapeJson(raw, unescaped))
+                return false;
             src = unescaped.data();
             n = unescaped.size();
         }
@@ -455,6 +477,7 @@ void ResultTable::appendJsonString(int c, const char *raw) {
     }
     col.spans.emplace_back(std::uint32_t(start), std::uint32_t(written));
     col.pushFlag();
+    return true;
 }
 
 void ResultTable::appendBlob(int c, QByteArray v) {

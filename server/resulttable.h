@@ -87,9 +87,10 @@ public:
         col.doubles.push_back(v);
         col.pushFlag();
     }
-    // The JSON string whose text starts at `raw` (just after its opening quote) in a validated
-    // document: escapes are resolved, the closing quote ends it.
-    void appendJsonString(int c, const char *raw);
+    // The JSON string whose text starts at `raw` (just after its opening quote) in a document
+    // whose structure is validated: escapes are resolved, the closing quote ends it. False, and
+    // nothing appended, for a malformed escape.
+    [[nodiscard]] bool appendJsonString(int c, const char *raw);
     // Room for this many UTF-16 units of text before the arena grows.
     void reserveText(std::size_t units) { m_text.reserve(units); }
     void appendBlob(int c, QByteArray v);
