@@ -623,26 +623,43 @@ bool Grid::eventFilter(QObject *watched, QEvent *event) {
 
 void KolonAyarla(Grid &grid, int screenWidth) {
     if (screenWidth > 1152)
-        grid.applyWeights(grid.width());
+        grid.applyWeights(grid.width(), Grid::ZeroWeight::Fitted);
     else
         grid.bestFit();
 }
 
-void Grid::applyWeights(int width) {
+void Grid::applyWeights(int width, ZeroWeight zero) {
     const auto &cols = m_model->columns();
+    const bool fitted = zero == ZeroWeight::Fitted;
     int sum = 0;
-    for (int c = 0; c < cols.size(); ++c)
-        if (!m_view->isColumnHidden(c))
-            sum += std::max(cols[c].weight, 0);
-    if (sum <= 0)
+    int fittedWidth = 0; // taken by the shown columns of weight 0
+    std::vector<int> best(std::size_t(cols.size()), 0);
+    for (int c = 0; c < cols.size(); ++c) {
+        if (m_view->isColumnHidden(c))
+            continue;
+        const int w = std::max(cols[c].weight, 0);
+        sum += w;
+        if (fitted && w == 0) {
+            best[std::size_t(c)] = bestWidth(c);
+            fittedWidth += best[std::size_t(c)];
+        }
+    }
+    if (sum <= 0 && !fitted)
         return;
     // the quotient is truncated before the multiplication, as the layout rule says
-    const int unit = std::max(0, int(std::trunc(double(width - 30) / sum)));
+    const int unit =
+        sum > 0 ? std::max(0, int(std::trunc(double(width - 30 - fittedWidth) / sum))) : 0;
     {
         const PaintPause pause(m_view);
-        for (int c = 0; c < cols.size(); ++c)
-            if (!m_view->isColumnHidden(c))
-                m_header->resizeSection(c, std::max(cols[c].weight, 0) * unit);
+        for (int c = 0; c < cols.size(); ++c) {
+            if (m_view->isColumnHidden(c))
+                continue;
+            const int w = std::max(cols[c].weight, 0);
+            int size = w * unit;
+            if (fitted)
+                size = w == 0 ? best[std::size_t(c)] : std::max(size, kMinimumWeightedWidth);
+            m_header->resizeSection(c, size);
+        }
     }
     m_footer->update();
 }

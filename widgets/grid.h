@@ -90,8 +90,14 @@ public:
     void requestLayout();
 
     // Each visible column gets weight x trunc((width - 30) / sum of visible weights), in one
-    // update; nothing changes when the visible weights add up to 0.
-    void applyWeights(int width);
+    // update. With ZeroWeight::NoWidth a visible column of weight 0 gets width 0 and nothing
+    // changes when the visible weights add up to 0. With ZeroWeight::Fitted every shown column
+    // stays usable: a column of weight 0 is fitted to its content and the weighted columns share
+    // what is left (at least kMinimumWeightedWidth each); when all visible weights are 0, every
+    // visible column is fitted.
+    enum class ZeroWeight { NoWidth, Fitted };
+    static constexpr int kMinimumWeightedWidth = 24;
+    void applyWeights(int width, ZeroWeight zero = ZeroWeight::NoWidth);
     void bestFit(); // every visible column to its content (first 1000 rows)
 
     // Header filters: texts as the cells show them, "" for empty cells.
@@ -204,7 +210,8 @@ private:
     QPointer<QWidget> m_layoutWatch; // the window watched for its next paint while pending
 };
 
-// Proportional widths when the screen is wider than 1152 px, fitted widths otherwise.
+// Proportional widths when the screen is wider than 1152 px (shown columns of weight 0 fitted
+// to their content), fitted widths otherwise.
 void KolonAyarla(Grid &grid, int screenWidth);
 
 } // namespace zenvo

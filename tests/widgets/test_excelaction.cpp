@@ -2,9 +2,11 @@
 #include "widgets/excelaction.h"
 #include "widgets/grid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -60,6 +62,7 @@ private slots:
         QVERIFY(dir.isValid());
     }
     void cleanup() {
+        ExcelAction::setDefaultOverwriteQuestion({});
         for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
             QFile::remove(dir.filePath(name));
         ExcelAction::setDefaultErrorReporter({});
@@ -107,6 +110,74 @@ private slots:
             expected << QStringLiteral("Excel dosyası kaydedilemedi: ") + reason;
         }
         QCOMPARE(f.reports, expected);
+    }
+
+    // The file written is asked about when it exists, whatever name the dialog returned; "no"
+    // leaves it untouched.
+    void asksBeforeOverwriting_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("xlsx over xls, yes") << "liste.xlsx" << true;
+        QTest::newRow("xlsx over xls, no") << "liste.xlsx" << false;
+        QTest::newRow("xls, no") << "liste.xls" << false;
+        QTest::newRow("no extension, yes") << "liste" << true;
+    }
+    void asksBeforeOverwriting() {
+        QFETCH(QString, chosen);
+        QFETCH(bool, replace);
+        Fixture f;
+        const QString target = dir.filePath(QStringLiteral("liste.xls"));
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("eski");
+        }
+        QStringList asked;
+        f.action->setFileChooser([&] { return dir.filePath(chosen); });
+        f.action->setOverwriteQuestion([&](const QString &path) {
+            asked << path;
+            return replace;
+        });
+        QCOMPARE(f.action->run(), replace);
+        QCOMPARE(asked, QStringList{target});
+        QFile now(target);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        QCOMPARE(now.read(4) == "eski", !replace);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"liste.xls"});
+
+        // A file that does not exist yet is not asked about.
+        asked.clear();
+        f.action->setFileChooser([&] { return dir.filePath(QStringLiteral("yeni.xlsx")); });
+        QVERIFY(f.action->run());
+        QVERIFY(asked.isEmpty());
+    }
+
+    // Without a question of its own or the program's, a Turkish question box; "Hayır" keeps the
+    // file.
+    void defaultOverwriteQuestion() {
+        Fixture f;
+        f.owner.show();
+        const QString target = dir.filePath(QStringLiteral("a.xls"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        f.action->setFileChooser([&] { return dir.filePath(QStringLiteral("a.xlsx")); });
+        QString text;
+        QStringList buttons;
+        ModalCheck box([&](QWidget *w) {
+            auto *mb = qobject_cast<QMessageBox *>(w);
+            QVERIFY(mb);
+            text = mb->text();
+            for (QAbstractButton *b : mb->buttons())
+                buttons << b->text();
+            mb->button(QMessageBox::No)->click();
+        });
+        QVERIFY(!f.action->run());
+        QVERIFY(box.done);
+        QCOMPARE(text, QStringLiteral("a.xls zaten var.\nDeğiştirmek istiyor musunuz ?"));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"Evet", "Hayır"}));
+        QCOMPARE(QFileInfo(target).size(), 0);
     }
 
     // Without its own reporter the action uses the program's, and without that a plain box.

@@ -119,6 +119,33 @@ private slots:
         QCOMPARE(f.grid.columnWidth(u"SEC"), 33);
     }
 
+    // With fitted zero weights every shown column is usable: a weight-0 column fits its
+    // content and the weighted ones share the rest; only weight-0 columns visible divides by
+    // nothing.
+    void zeroWeightsFitted() {
+        Fixture f;
+        f.grid.setColumnVisible(u"SEC", true);
+        f.grid.applyWeights(1030, Grid::ZeroWeight::Fitted);
+        const int sec = f.grid.columnWidth(u"SEC");
+        QVERIFY(sec >= 24);
+        // weights 1+2+3+2+2+2 = 12 share what the check box column leaves
+        QCOMPARE(f.grid.columnWidth(u"ADI"), 3 * ((1030 - 30 - sec) / 12));
+        for (const QString &key : f.grid.visibleColumns())
+            if (key != u"SEC")
+                f.grid.setColumnVisible(key, false);
+        f.grid.setColumnWidth(u"SEC", 0);
+        f.grid.applyWeights(1030, Grid::ZeroWeight::Fitted);
+        QCOMPARE(f.grid.columnWidth(u"SEC"), sec);
+        // A grid too narrow for its weights still shows every weighted column.
+        f.grid.setColumnVisible(u"ADI", true);
+        f.grid.setColumnVisible(u"MARKA", true);
+        f.grid.applyWeights(40, Grid::ZeroWeight::Fitted);
+        QCOMPARE(f.grid.columnWidth(u"ADI"), Grid::kMinimumWeightedWidth);
+        // KolonAyarla on a wide screen fits zero weights too.
+        KolonAyarla(f.grid, 1600);
+        QCOMPARE(f.grid.columnWidth(u"SEC"), sec);
+    }
+
     // Laying out columns while a parent has painting switched off (a tab page being switched)
     // must not leave the grid unpainted once the parent paints again.
     void layoutWhileParentPaintsNothing() {
