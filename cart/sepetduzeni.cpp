@@ -143,6 +143,12 @@ QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: 
     KullaniciTipiUygula(ortam.sbilgi().MusteriTipi());
     connect(&ortam, &OzellikOrtami::kullaniciTipiUygulandi, this,
             &SepetSekmesi::KullaniciTipiUygula);
+    // Another account became the session's own: its cart replaces the previous one's, and the
+    // previous account's overdue warning goes.
+    connect(&ortam, &OzellikOrtami::cariDegisti, this, [this] {
+        m_lbluyarbakiye->clear();
+        SepetYukle();
+    });
     SepetToplamHesapla();
     ortam.sozlesmeler().sepet = this;
 }
