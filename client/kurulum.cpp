@@ -1,13 +1,17 @@
 #include "client/kurulum.h"
 
+#include "account/hesap.h"
 #include "cart/sepetsekmesi.h"
 #include "catalogue/katalog.h"
+#include "salesrep/temsilci.h"
 
 namespace zenvo {
 
 void OzellikleriKur(OzellikOrtami &ortam) {
     KatalogKur(ortam);
     SepetKur(ortam);
+    HesapKur(ortam);
+    TemsilciKur(ortam);
 }
 
 } // namespace zenvo

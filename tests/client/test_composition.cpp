@@ -1,5 +1,6 @@
 // The program's composition: the real features installed with the program's own function, one
 // path through each contract between them.
+#include "account/tumsiparisler.h"
 #include "app/mainwindow.h"
 #include "app/messages.h"
 #include "app/ozellikortami.h"
@@ -15,8 +16,10 @@
 #include "tests/support/modal.h"
 #include "widgets/grid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -155,6 +158,50 @@ private slots:
         QVERIFY(w.araedit()->text().isEmpty());
         QTRY_COMPARE(QApplication::focusWidget(), w.araedit());
         QCOMPARE(w.sstoklistesi()->property("tag").toInt(), 0);
+    }
+
+    // "Siparişleri Göster" on a stock row opens the account's order lines of that item.
+    void stockRowShowsItsOrders() {
+        DemoWindow demo;
+        TForm1 &w = demo.logIn(QStringLiteral("DEMO-BAYI1"));
+        OzellikleriKur(demo.host());
+        w.resize(1400, 900);
+        w.show();
+        int stokno = 0, lines = 0;
+        QString barkod;
+        demo.call([&](TServerMethods1Client &proxy) {
+            const auto all = proxy.TumSiparislerVer(w.sbilgi().CARINO(), 0);
+            QVERIFY(all->rowCount() > 0);
+            stokno = int(all->intValue(0, all->fieldIndex(u"STOK_STOKNO")));
+            barkod = all->stringValue(0, all->fieldIndex(u"BARKOD"));
+            lines = proxy.TumSiparislerVer(w.sbilgi().CARINO(), stokno)->rowCount();
+        });
+        StokListesi &liste = katalog(w).stokListesi();
+        w.araedit()->setText(barkod);
+        w.SpeedButton2()->click();
+        QTRY_VERIFY(w.araedit()->isEnabled() && liste.stok().rowCount() > 0);
+        QVERIFY(liste.cxGrid1()->locate(u"STOK_STOKNO", stokno));
+        QAction *goster =
+            liste.popstok()->findChild<QAction *>(QStringLiteral("SiparisleriGoster1"));
+        QVERIFY(goster);
+        emit liste.popstok()->aboutToShow();
+        QVERIFY(goster->isEnabled());
+        ModalAnswerer m;
+        QSet<qint64> items;
+        int shown = -1;
+        m.expect(
+            {QStringLiteral("Sipariş Hareketleri"), {}, QStringLiteral("Kapat"), [&](QWidget *d) {
+                 auto *t = qobject_cast<Ttumsiparisler *>(d);
+                 QVERIFY(t);
+                 shown = t->cxGrid1()->rowCount();
+                 const ResultTable &r = t->bakiyesepet();
+                 for (int i = 0; i < r.rowCount(); ++i)
+                     items << r.intValue(i, r.fieldIndex(u"STOK_STOKNO"));
+             }});
+        goster->trigger();
+        QTRY_VERIFY2(m.done(), qPrintable(m.report()));
+        QCOMPARE(shown, lines);
+        QCOMPARE(items, QSet<qint64>{stokno});
     }
 
     // The window goes with its features while their loads still run: nothing touches what it

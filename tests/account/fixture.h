@@ -1,0 +1,115 @@
+#pragma once
+
+// A main window logged in against a real zenvo-server on the demo data with the account tabs
+// installed, and what the account tests share.
+#include "account/hesap.h"
+#include "app/messages.h"
+#include "app/program.h"
+#include "appserver/db.h"
+#include "server/call.h"
+#include "tests/support/demowindow.h"
+#include "tests/support/fakeplatform.h"
+#include "tests/support/modal.h"
+#include "widgets/grid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QTabWidget>
+#include <QTest>
+
+#include <freexl.h>
+
+#include <memory>
+
+namespace zenvo::testing {
+
+// No waits between connection attempts, the real message dialogs, Turkish number formats.
+inline void HesapTestiHazirla() {
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    SetBaglantiBekleyici([](int) {});
+    KancalariKur();
+}
+
+inline int alan(const ResultTable &t, const char *name) {
+    const int c = t.fieldIndex(QString::fromLatin1(name));
+    if (c < 0)
+        qFatal("no column %s", name);
+    return c;
+}
+
+struct HesapOrtami {
+    explicit HesapOrtami(const QString &makine = QStringLiteral("DEMO-BAYI1"),
+                         appserver::Dispatcher d = appserver::serverDispatcher())
+        : demo(std::move(d)), form(demo.logIn(makine)) {
+        hesap = &HesapKur(demo.host());
+        form.resize(1400, 900);
+    }
+    OzellikOrtami &host() const { return demo.host(); }
+    int carino() const { return form.sbilgi().CARINO(); }
+    void goster(Sekme sekme) {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        host().sekmeyeGec(sekme);
+    }
+    // The window's connection aimed at a port nothing listens on.
+    void sunucuKapali() { form.bagc().SetPort(QStringLiteral("1")); }
+    template <class F> void cagir(F &&f) const { demo.call(std::forward<F>(f)); }
+    // One value of the server's database.
+    double sayi(const char *sql, int a = 0) const {
+        appserver::Db db(demo.server.dbPath());
+        appserver::Stmt st(db.handle(), sql);
+        st.bind(1, a);
+        return st.step() ? st.real(0) : -1;
+    }
+
+    DemoWindow demo;
+    TForm1 &form;
+    Hesap *hesap = nullptr;
+};
+
+// The first sheet of a workbook as an independent reader (FreeXL) sees it: rows of cells
+// holding a QString (text), a double (number) or nothing.
+inline QList<QList<QVariant>> excelOku(const QString &path) {
+    QList<QList<QVariant>> sheet;
+    const void *handle = nullptr;
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
+        return sheet;
+    freexl_select_active_worksheet(handle, 0);
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    freexl_worksheet_dimensions(handle, &rows, &cols);
+    for (unsigned int r = 0; r < rows; ++r) {
+        QList<QVariant> row;
+        for (unsigned short c = 0; c < cols; ++c) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK) {
+                row << QVariant();
+                continue;
+            }
+            switch (cell.type) {
+            case FREEXL_CELL_INT:
+                row << double(cell.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                row << cell.value.double_value;
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                row << QString::fromUtf8(cell.value.text_value);
+                break;
+            default:
+                row << QVariant();
+            }
+        }
+        sheet << row;
+    }
+    freexl_close(handle);
+    return sheet;
+}
+
+} // namespace zenvo::testing
