@@ -34,6 +34,16 @@ struct Tab {
     bool busy() const { return !gif->isHidden() && gif->isRunning(); }
 };
 
+// An object whose handler of a user event fails.
+class Thrower final : public QObject {
+public:
+    bool event(QEvent *e) override {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("beklenmeyen durum");
+        return QObject::event(e);
+    }
+};
+
 } // namespace
 
 class TestRunner : public QObject {
@@ -171,16 +181,14 @@ private slots:
         QTRY_COMPARE(finishedA, 2);
     }
 
-    // An exception escaping an event handler ends in the general error report.
+    // An exception escaping an event handler ends in the general error report. The handler is
+    // reached straight from the event loop: unwinding through Qt's widget code, which is built
+    // without exceptions, would skip its cleanups.
     void handlerErrorReachesGeneralReport() {
-        QWidget w;
-        auto *edit = new QLineEdit(&w);
-        connect(edit, &QLineEdit::returnPressed, edit,
-                [] { throw std::runtime_error("beklenmeyen durum"); });
-        w.show();
+        Thrower thrower;
         ModalAnswerer m;
         m.expect({kGenel, QStringLiteral("beklenmeyen durum"), QStringLiteral("OK")});
-        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
         QTRY_VERIFY2(m.done(), qPrintable(m.report()));
     }
 };
