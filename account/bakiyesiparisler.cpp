@@ -192,6 +192,8 @@ void Tbakiyesiparisler::cxGrid2Resize() {
         ekran = s ? s->geometry().width() : 0;
     }
     KolonAyarla(*m_grid, ekran);
+    if (ekran > 1152)
+        OkunurKil(*m_grid, {QStringLiteral("STOKADI")}, true);
 }
 
 void Tbakiyesiparisler::Goster() {

@@ -142,8 +142,8 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget *owner) : QDialog(owner) {
     m_grid->setFooterSummaries({{SummaryKind::Count, QStringLiteral("OEMNO")},
                                 {SummaryKind::Sum, QStringLiteral("STOKHAR_MIKTAR")}});
     m_grid->setFooterVisible(true);
-    m_grid->setAutoWidth(true);
     m_grid->setTable(&m_fatura);
+    m_grid->setLayoutCallback([this] { OkunurKil(*m_grid, {QStringLiteral("STOKADI")}, false); });
     m_excel = new ExcelAction(m_grid, this);
 
     auto *bilgi = new QGroupBox(QStringLiteral("Evrak Bilgileri"), this);
@@ -273,8 +273,8 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget *owner, ServerConnection &con)
         t(QStringLiteral("Ref")).hidden(),
         t(QStringLiteral("Saat")).hidden(),
     });
-    m_grid->setAutoWidth(true);
     m_grid->setTable(&m_tah);
+    m_grid->setLayoutCallback([this] { OkunurKil(*m_grid, {QStringLiteral("Açıklama")}, false); });
     m_excel = new ExcelAction(m_grid, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

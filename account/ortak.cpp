@@ -3,7 +3,9 @@
 #include "app/messages.h"
 #include "server/numberformat.h"
 #include "widgets/fonts.h"
+#include "widgets/grid.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace zenvo {
@@ -88,6 +91,78 @@ QList<GridColumn> SiparisSatirKolonlari(SatirListesi liste) {
           << kolon("VERILENSIPARIS", "", 1).hidden().fixed();
     }
     return c;
+}
+
+namespace {
+
+// The width a column needs to show its values and footer whole on one line and its caption
+// with every word whole (the header wraps between words).
+int Ihtiyac(const Grid &g, const QString &key, const QList<int> &satirlar) {
+    const GridLook &look = g.look();
+    const GridColumn &col = g.columns()[g.columnIndex(key)];
+    const QFontMetrics baslik(look.headerFont);
+    int kelime = 0;
+    for (const QString &w : col.headerText().split(u' ', Qt::SkipEmptyParts))
+        kelime = std::max(kelime, baslik.horizontalAdvance(w));
+    int w = kelime + 10 + (g.isFilteringEnabled() && col.filterable ? 22 : 0) +
+            (g.isSortingEnabled() ? 12 : 0);
+    const QFontMetrics fm(look.font);
+    int icerik = 0;
+    if (col.kind == CellKind::StatusIcon)
+        icerik = 24;
+    else
+        for (const int r : satirlar)
+            icerik = std::max(icerik, fm.horizontalAdvance(g.displayText(r, key)));
+    icerik = std::max(icerik, fm.horizontalAdvance(g.footerText(key)) + 6);
+    return std::max(w, icerik + 14);
+}
+
+} // namespace
+
+void OkunurKil(Grid &g, const QStringList &esnek, bool agirlikli) {
+    constexpr int kEnAzAciklama = 160;
+    const QStringList keys = g.visibleColumns();
+    const int alan = g.view()->viewport()->width();
+    if (keys.isEmpty() || alan <= 0)
+        return;
+    QList<int> kural;
+    for (const QString &k : keys)
+        kural << g.columnWidth(k);
+    const QList<int> satirlar = g.visibleRows().mid(0, 1000);
+    QList<int> son;
+    qint64 toplam = 0;
+    for (const QString &k : keys) {
+        son << Ihtiyac(g, k, satirlar);
+        toplam += son.last();
+    }
+    if (toplam > alan) {
+        qint64 fazla = toplam - alan;
+        for (int i = 0; i < keys.size() && fazla > 0; ++i) {
+            if (!esnek.contains(keys[i]))
+                continue;
+            const int ver = int(std::min<qint64>(fazla, std::max(0, son[i] - kEnAzAciklama)));
+            son[i] -= ver;
+            fazla -= ver;
+        }
+    } else {
+        // What is left goes where the weights put more than the content needs; without
+        // weights, or without such columns, in proportion to the content.
+        const qint64 bos = alan - toplam;
+        qint64 pay = 0;
+        if (agirlikli)
+            for (int i = 0; i < keys.size(); ++i)
+                pay += std::max(0, kural[i] - son[i]);
+        qint64 verilen = 0;
+        for (int i = 0; i < keys.size(); ++i) {
+            const qint64 ek = pay > 0 ? bos * std::max(0, kural[i] - son[i]) / pay
+                                      : (toplam > 0 ? bos * son[i] / toplam : 0);
+            son[i] += int(ek);
+            verilen += ek;
+        }
+        son.last() += int(bos - verilen);
+    }
+    for (int i = 0; i < keys.size(); ++i)
+        g.setColumnWidth(keys[i], son[i]);
 }
 
 GridLook HesapGorunumu() {

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -29,6 +30,14 @@ QList<GridColumn> SiparisSatirKolonlari(SatirListesi liste);
 
 // The look of the account windows' grids: rows and headers 40 px.
 GridLook HesapGorunumu();
+
+// Makes every shown column of `g` wide enough for its values and caption. With `agirlikli` the
+// widths the window's weights just gave are the rule: a column narrower than its content takes
+// the difference from those the weights gave more than they need. Without it the columns are
+// fitted and stretched to fill the grid. When the content of every column cannot fit, the
+// columns named in `esnek` (long descriptions) give way down to 160 px, then the grid scrolls
+// sideways.
+void OkunurKil(Grid &g, const QStringList &esnek, bool agirlikli);
 
 // Runs fn; an exception goes to the general error report.
 void Korumali(const std::function<void()> &fn);

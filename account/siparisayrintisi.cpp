@@ -84,6 +84,7 @@ void Tayrinti_siparis::SepetHesapla() {
 
 void Tayrinti_siparis::cxGrid2Resize() {
     m_grid->applyWeights(m_grid->width(), Grid::ZeroWeight::Fitted);
+    OkunurKil(*m_grid, {QStringLiteral("STOKADI")}, true);
 }
 
 } // namespace zenvo

@@ -27,8 +27,8 @@ Ttumsiparisler::Ttumsiparisler(QWidget *owner, std::unique_ptr<ServerConnection>
                                 {SummaryKind::Sum, QStringLiteral("MIKTAR")},
                                 {SummaryKind::Sum, QStringLiteral("KALAN")}});
     m_grid->setFooterVisible(true);
-    m_grid->setAutoWidth(true);
     m_grid->setTable(&m_bakiyesepet);
+    m_grid->setLayoutCallback([this] { OkunurKil(*m_grid, {QStringLiteral("STOKADI")}, false); });
     m_excel = new ExcelAction(m_grid, this);
 
     m_button1 = new QPushButton(QStringLiteral("Kapat"), this);

@@ -10,13 +10,16 @@
 #include "tests/support/demowindow.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/modal.h"
+#include "widgets/excelaction.h"
 #include "widgets/grid.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <freexl.h>
@@ -110,6 +113,28 @@ inline QList<QList<QVariant>> excelOku(const QString &path) {
     }
     freexl_close(handle);
     return sheet;
+}
+
+// A window's "Excel Kaydet" asked for "liste.xlsx": the file written, "liste.xls", read back
+// shows the grid's visible captions over its rows and the first row's `sayiAlani` as a number.
+inline void excelKontrol(ExcelAction *excel, QPushButton *dugme, const Grid *g,
+                         const char *sayiAlani) {
+    QTemporaryDir dir;
+    excel->setFileChooser([&dir] { return dir.filePath(QStringLiteral("liste.xlsx")); });
+    dugme->click();
+    const QList<QList<QVariant>> sheet = excelOku(dir.filePath(QStringLiteral("liste.xls")));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("liste.xls"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("liste.xlsx"))));
+    QVERIFY(sheet.size() >= g->rowCount() + 1);
+    QVERIFY(g->rowCount() > 0);
+    const QStringList cols = g->visibleColumns();
+    for (int c = 0; c < cols.size(); ++c)
+        QCOMPARE(sheet[0].value(c).toString(), g->columns()[g->columnIndex(cols[c])].headerText());
+    const int n = cols.indexOf(QString::fromLatin1(sayiAlani));
+    QVERIFY(n >= 0);
+    const ResultTable &t = *g->table();
+    QCOMPARE(sheet[1][n].typeId(), QMetaType::Double);
+    QCOMPARE(sheet[1][n].toDouble(), t.doubleValue(g->visibleRows().first(), alan(t, sayiAlani)));
 }
 
 } // namespace zenvo::testing

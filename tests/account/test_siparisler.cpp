@@ -4,7 +4,9 @@
 #include "account/ortak.h"
 #include "account/siparisayrintisi.h"
 #include "account/tumsiparisler.h"
+#include "appserver/dispatch.h"
 #include "tests/account/fixture.h"
+#include "tests/support/scripteddispatcher.h"
 #include "widgets/excelaction.h"
 
 #include <QAction>
@@ -180,6 +182,7 @@ private slots:
                  QCOMPARE(d->cxGrid2()->footerText(u"MIKTAR"), QStringLiteral("9,00"));
                  QCOMPARE(d->x(), 50);
                  QVERIFY(d->frameGeometry().bottom() <= d->screen()->geometry().bottom());
+                 excelKontrol(d->excel(), d->Button2(), d->cxGrid2(), "MIKTAR");
              }});
         tab.S1()->trigger();
         QTRY_VERIFY2(m.done(), qPrintable(m.report()));
@@ -196,6 +199,30 @@ private slots:
         o.host().sekmeyeGec(Sekme::OncekiSiparisler);
         QTRY_COMPARE(yuklendi.size(), 2);
         QCOMPARE(g->rowCount(), before + 1);
+    }
+
+    // The worked example as the server sends it, through the tab and the window.
+    void workedExampleFromTheServer() {
+        ScriptedDispatcher s;
+        s.answer(MethodId::SiparisAyrintisi2, [](appserver::CallContext &c) {
+            auto t =
+                std::make_unique<ResultTable>(satirlar({{100.00, 10.00, 18}, {50.50, 5.05, 18}}));
+            c.setResult(std::move(t));
+        });
+        HesapOrtami o(QStringLiteral("DEMO-BAYI1"), s.dispatcher());
+        QSignalSpy yuklendi(&o.hesap->oncekiler(), &OncekiSiparisler::yuklemeBitti);
+        o.goster(Sekme::OncekiSiparisler);
+        QTRY_COMPARE(yuklendi.size(), 1);
+        QVERIFY(o.hesap->oncekiler().cxGrid3()->focusRow(0));
+        ModalAnswerer m;
+        QStringList shown;
+        m.expect(
+            {QStringLiteral("Sipariş Ayrıntısı"), {}, QStringLiteral("Kapat"), [&](QWidget *w) {
+                 shown = toplamlar(*qobject_cast<Tayrinti_siparis *>(w)->dip());
+             }});
+        o.hesap->oncekiler().S1()->trigger();
+        QTRY_VERIFY2(m.done(), qPrintable(m.report()));
+        QCOMPARE(shown, (QStringList{"150,50", "15,05", "135,45", "24,38", "159,83"}));
     }
 
     // Every order of accounts with 8 % lines shows the tax the server computed for it.
@@ -332,16 +359,28 @@ private slots:
         QVERIFY(!o.form.findChild<Ttumsiparisler *>());
     }
 
-    // The weights share the grid's width; a column of weight 0 shown through the column
-    // chooser gets a usable width.
+    // With room to spare the weights share the grid's width; where a share is narrower than
+    // its content (the order date at 1500 px), the column still shows it whole; a column of
+    // weight 0 shown through the column chooser gets a usable width.
     void detailColumnWidths() {
         HesapOrtami o;
         Tayrinti_siparis w(&o.form);
         QVERIFY(w.Yukle(o.form.bagc(), o.carino(), 10001));
+        w.resize(4000, 700);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         Grid *g = w.cxGrid2();
-        QTRY_COMPARE(g->columnWidth(u"STOKADI"), 3 * ((g->width() - 30) / 22));
+        const auto pay = [g](int weight) { return weight * ((g->width() - 30) / 22); };
+        QTRY_VERIFY(std::abs(g->columnWidth(u"STOKADI") - pay(3)) <= 8);
+        QVERIFY(std::abs(g->columnWidth(u"BARKOD") - pay(2)) <= 8);
+
+        w.resize(1500, 700);
+        const QFontMetrics fm(g->look().font);
+        const int tarih = fm.horizontalAdvance(g->displayText(0, u"VERILISTARIHI"));
+        QVERIFY(pay(1) < tarih);
+        QTRY_VERIFY(g->columnWidth(u"VERILISTARIHI") >= tarih + 10);
+        QVERIFY(g->columnWidth(u"KALAN") >= fm.horizontalAdvance(g->footerText(u"KALAN")));
+
         QVERIFY(g->isColumnCustomizable(u"SIPARISNO"));
         g->columnChooserMenu()->findChild<QAction *>(QStringLiteral("SIPARISNO"))->trigger();
         QTRY_VERIFY(g->columnWidth(u"SIPARISNO") > 40);
