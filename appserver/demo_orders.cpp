@@ -21,6 +21,40 @@ LinePrice linePrice(const ItemInfo &item, const std::array<int, 4> &accountRates
     return {item.list, accountRates};
 }
 
+// The account that never ordered: its lists are empty.
+constexpr int kNoOrdersAccount = 1012;
+
+// Lines per open cart: the customer selection's cart counter of each account.
+constexpr std::array<std::pair<int, int>, 5> kCarts{
+    {{1001, 4}, {1002, 2}, {1003, 3}, {1007, 1}, {1009, 2}}};
+
+int cartLinesOf(int carino) {
+    for (const auto &[c, n] : kCarts)
+        if (c == carino)
+            return n;
+    return 0;
+}
+
+// Orders per open status 2 to 7 of an account.
+std::array<int, 6> openOrderCounts(int carino) {
+    std::array<int, 6> counts{};
+    const int index = carino - kAccounts.front().carino;
+    if (carino == kNoOrdersAccount || index < 0 || index >= int(kAccounts.size()))
+        return counts;
+    // Six different numbers of 0 to 6, none equal to the account's cart lines: a counter shown
+    // on the wrong button, or the cart's, never matches.
+    const int cart = cartLinesOf(carino);
+    std::size_t n = 0;
+    for (int v = 6; v >= 0 && n < counts.size(); --v)
+        if (v != cart)
+            counts[n++] = v;
+    // Most orders are new ones; every other account swaps a pair, so accounts differ too while
+    // the representatives' sums stay apart.
+    if (index % 2 == 1)
+        std::swap(counts[std::size_t(index % 5)], counts[std::size_t(index % 5 + 1)]);
+    return counts;
+}
+
 } // namespace
 
 // Orders first, then carts: cart line numbers come from one counter, and the lines still in a
@@ -44,18 +78,24 @@ void insertOrdersAndCarts(sqlite3 *db, Rng &rng, const std::vector<ItemInfo> &it
     static constexpr std::array<const char16_t *, 4> replies{
         u"Siparişiniz onaylanmıştır.", u"Eksik ürünler tedarik edildiğinde gönderilecektir.",
         u"Sevkiyat planına alındı.", u""};
-    // Oldest first: delivered, shipped, then the open states.
-    static constexpr std::array<int, 9> statuses{8, 8, 7, 7, 6, 5, 4, 3, 2};
 
     const int itemCount = int(items.size());
     int orderNo = 10001, lineNo = 1, cartNo = 1;
     for (const Account &a : kAccounts) {
         const auto rates = accountDiscounts(a);
         const int orderer = ordererOf(a);
-        const int orders = a.carino == 1012 ? 0 : 6 + a.carino % 4; // one account never ordered
+        // Oldest first: delivered, then shipped (7) back to received (2).
+        std::vector<int> statuses;
+        if (a.carino != kNoOrdersAccount)
+            statuses.assign(std::size_t(2 + a.carino % 2), 8);
+        const std::array<int, 6> open = openOrderCounts(a.carino);
+        for (int status = 7; status >= 2; --status)
+            statuses.insert(statuses.end(), std::size_t(open[std::size_t(status - 2)]), status);
+        const int orders = int(statuses.size());
+        int lastFirstItem = 0;
         for (int k = 0; k < orders; ++k) {
-            const int status = statuses[std::size_t(k + int(statuses.size()) - orders)];
-            const QDate day = kToday.addDays(-(orders - k) * 11 - rng.range(0, 6));
+            const int status = statuses[std::size_t(k)];
+            const QDate day = kToday.addDays(-(orders - k) * 9 - rng.range(0, 4));
             const int minutes = rng.range(8 * 60, 18 * 60);
             const int delivery = rng.range(1, 3);
             const int cargoKind = rng.range(1, 3);
@@ -71,7 +111,13 @@ void insertOrdersAndCarts(sqlite3 *db, Rng &rng, const std::vector<ItemInfo> &it
                     cargoKind, cargoFirm, note, reply, salesNote, orderer, status);
             const int lines = rng.range(1, 6);
             for (int l = 0; l < lines; ++l) {
-                const int stockNo = rng.range(1, itemCount);
+                int stockNo = rng.range(1, itemCount);
+                // The newest order repeats the first item of the one before: an item ordered
+                // twice by one account.
+                if (l == 0 && k == orders - 1 && lastFirstItem > 0)
+                    stockNo = lastFirstItem;
+                if (l == 0)
+                    lastFirstItem = stockNo;
                 const ItemInfo &it = items[std::size_t(stockNo - 1)];
                 const int qty = rng.range(1, 12);
                 int delivered = 0;
@@ -79,12 +125,15 @@ void insertOrdersAndCarts(sqlite3 *db, Rng &rng, const std::vector<ItemInfo> &it
                     delivered = qty;
                 else if (status == 7 || status == 5)
                     delivered = rng.range(0, qty);
-                const int open = status == 8 ? 0 : qty - delivered;
-                const auto [price, r] = linePrice(it, rates);
+                const int remaining = status == 8 ? 0 : qty - delivered;
+                const auto [first, r] = linePrice(it, rates);
+                // Some open lines got a new price after the order: ILKFIYAT keeps the old one.
+                const bool repriced = status != 8 && !it.campaignFlag && rng.percent(25);
+                const Cents price = repriced ? divRound(first * rng.range(90, 97), 100) : first;
                 line.run(lineNo++, orderNo, cartNo++, stockNo, it.barcode, it.name, double(qty),
-                         double(delivered), double(open), double(it.vat), lira(price), lira(price),
-                         double(r[0]), double(r[1]), double(r[2]), double(r[3]), it.campaignFlag,
-                         orderer, oleDateTime(day, minutes), clock(minutes));
+                         double(delivered), double(remaining), double(it.vat), lira(price),
+                         lira(first), double(r[0]), double(r[1]), double(r[2]), double(r[3]),
+                         it.campaignFlag, orderer, oleDateTime(day, minutes), clock(minutes));
             }
             ++orderNo;
         }
@@ -95,9 +144,7 @@ void insertOrdersAndCarts(sqlite3 *db, Rng &rng, const std::vector<ItemInfo> &it
                   " BIRIMFIYAT, INDIRIMORANI1, INDIRIMORANI2, INDIRIMORANI3, INDIRIMORANI4, K,"
                   " SEC, VERENIDNO, TARIH, SAAT) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9,"
                   " ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)");
-    static constexpr std::array<std::pair<int, int>, 5> carts{
-        {{1001, 4}, {1002, 2}, {1003, 3}, {1007, 1}, {1009, 2}}};
-    for (const auto &[carino, count] : carts) {
+    for (const auto &[carino, count] : kCarts) {
         const Account &a = accountOf(carino);
         const auto rates = accountDiscounts(a);
         for (int l = 0; l < count; ++l) {

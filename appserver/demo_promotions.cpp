@@ -96,13 +96,13 @@ void insertPromotions(sqlite3 *db) {
         const char16_t *subtitle;
         const char16_t *search;
         bool opening;
-        int category;
+        int category; // -1: no picture
     };
     static constexpr std::array<Ad, 5> ads{{
         {u"YAZ KAMPANYASI", u"KAMPANYALI ÜRÜNLERİ İNCELEYİN", u"#KAMPANYA#", true, 2},
         {u"YENİ ÜRÜNLER", u"KATALOĞA YENİ EKLENEN PARÇALAR", u"#YENİ#", true, 22},
         {u"FREN BALATALARINDA FIRSAT", u"TÜM MODELLER STOKTA", u"FREN BALATASI", true, 0},
-        {u"TRİGER SETLERİ STOKTA", u"DEVİRDAİMLİ SETLER DAHİL", u"TRIGER SETI", false, 14},
+        {u"TRİGER SETLERİ STOKTA", u"DEVİRDAİMLİ SETLER DAHİL", u"TRIGER SETI", false, -1},
         {u"BAYRAM ÇALIŞMA SAATLERİ", u"BAYRAM BOYUNCA 09:00-13:00 ARASI", u"", false, 19},
     }};
     Prepared ann(db,
@@ -111,10 +111,13 @@ void insertPromotions(sqlite3 *db) {
     for (std::size_t i = 0; i < ads.size(); ++i) {
         const Ad &ad = ads[i];
         const QString title = QString::fromUtf16(ad.title);
-        const QImage img = adPicture(title, QString::fromUtf16(ad.subtitle),
-                                     kCategories[std::size_t(ad.category)]);
+        QByteArray picture;
+        if (ad.category >= 0)
+            picture = encodeImage(adPicture(title, QString::fromUtf16(ad.subtitle),
+                                            kCategories[std::size_t(ad.category)]),
+                                  "jpeg", 85);
         ann.run(int(i) + 1, int(i) + 1, title, QString::fromUtf16(ad.search), ad.opening ? 1 : 0,
-                encodeImage(img, "jpeg", 85));
+                picture);
     }
 }
 

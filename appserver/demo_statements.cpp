@@ -8,6 +8,13 @@
 
 namespace zenvo::appserver::demo {
 
+namespace {
+
+constexpr int kNotesAccount = 1001;  // notes that cancel to zero, kinds that nearly match
+constexpr int kCreditAccount = 1007; // ends with a credit balance
+
+} // namespace
+
 // A year of invoices and collections per account. Collections settle every invoice that has
 // fallen due; the overdue account stops paying four months before the demo's today.
 void insertStatements(sqlite3 *db, Rng &rng, const std::vector<ItemInfo> &items) {
@@ -154,6 +161,21 @@ void insertStatements(sqlite3 *db, Rng &rng, const std::vector<ItemInfo> &items)
         movement(start, start, QString::fromUtf16(u"Devir Fişi"),
                  u"DVR-"_qs + QString::number(start.year()), 0, 0,
                  QString::fromUtf16(u"Önceki dönemden devir"));
+        // Notes of debit and credit that open no document. The first account's cancel out to
+        // exactly zero in cents that binary doubles cannot hold, under kinds that nearly read
+        // as a collection.
+        int noteSerial = 1;
+        auto note = [&](QDate day, const char16_t *kind, Cents debit, Cents creditAmount,
+                        const char16_t *text) {
+            movement(day, day, QString::fromUtf16(kind),
+                     u"DKN-"_qs + QString::number(noteSerial++).rightJustified(6, u'0'), debit,
+                     creditAmount, QString::fromUtf16(text));
+        };
+        if (a.carino == kNotesAccount) {
+            note(start, u"Borç Dekontu", 10010, 0, u"Kur farkı");
+            note(start, u"Borç Dekontu", 20020, 0, u"Kur farkı");
+            note(start, u"Tahsilat Makbuzu", 0, 30030, u"Kur farkı kapatma");
+        }
         const int stopPaying = a.carino == kOverdueAccount ? 8 : 12;
         for (int month = 0; month < 12; ++month) {
             const QDate first = start.addMonths(month);
@@ -164,6 +186,10 @@ void insertStatements(sqlite3 *db, Rng &rng, const std::vector<ItemInfo> &items)
                 invoice(first.addDays(26), true);
             if (month < stopPaying)
                 collect(first.addDays(27), false, 0);
+            if (month == 3 && a.carino == kNotesAccount) {
+                note(first.addDays(25), u"Borç Dekontu", 50000, 0, u"Nakliye bedeli");
+                note(first.addDays(26), u"tahsilat", 0, 50000, u"Nakliye bedeli ödemesi");
+            }
             if (month == 4 && a.carino % 2 == 0) {
                 // An overpayment and its refund.
                 collect(first.addDays(20), false, 50000);
@@ -173,6 +199,14 @@ void insertStatements(sqlite3 *db, Rng &rng, const std::vector<ItemInfo> &items)
         // Settle whatever fell due up to yesterday, so only the overdue account is overdue.
         if (a.carino != kOverdueAccount)
             collect(kToday.addDays(-1), false, 0);
+        // One account ends in credit: a credit note beyond what it owes.
+        if (a.carino == kCreditAccount) {
+            Cents owed = -credit;
+            for (const Open &o : open)
+                owed += o.amount;
+            note(kToday.addDays(-1), u"Alacak Dekontu", 0, std::max<Cents>(owed, 0) + 123456,
+                 u"Prim iadesi");
+        }
     }
 }
 

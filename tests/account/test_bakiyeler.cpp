@@ -99,6 +99,7 @@ private slots:
                                   .vergi));
         QVERIFY(ilk->cxGrid2()->focusRow(0));
         QTRY_VERIFY(!ilk->dip()->_sipdurun->text().isEmpty());
+        excelKontrol(ilk->excel(), ilk->Button2(), ilk->cxGrid2(), "KALAN");
 
         o.host().sekmeyeGec(Sekme::Sepet);
         QVERIFY(!ilk);
@@ -107,7 +108,8 @@ private slots:
     }
 
     // Deleting: "Hayır" sends nothing, "Evet" clears the balance on the server, reloads and says
-    // nothing.
+    // nothing; a balance the server no longer holds is refused with a message and the list
+    // shows what the server holds.
     void deleteBalance() {
         HesapOrtami o;
         Tbakiyesiparisler w(&o.form, o.form.bagc(), o.form.sbilgi());
@@ -128,6 +130,23 @@ private slots:
         QCOMPARE(kalanOf(o, s.stokhar), 0.0);
         QCOMPARE(w.bakiyesepet().rowCount(), n - 1);
         QCOMPARE(m.answered(), 2);
+
+        // Deleted meanwhile by someone else: the grid still shows it.
+        QVERIFY(w.cxGrid2()->focusRow(0));
+        const Satir baska = satir(w, 0);
+        o.cagir([&](TServerMethods1Client &p) {
+            const ResultTable &t = w.bakiyesepet();
+            QCOMPARE(p.BakiyeDuzenle(freshCopy(o.form.sbilgi()), 0, 0, baska.stokhar, baska.miktar,
+                                     baska.kalan, t.stringValue(0, alan(t, "BARKOD"))),
+                     1);
+        });
+        m.expect({QStringLiteral("Soru"), {}, QStringLiteral("Evet")});
+        m.expect({QStringLiteral("Hata"), QStringLiteral("Bakiye silinemedi !"),
+                  QStringLiteral("Tamam")});
+        w.B1()->trigger();
+        QTRY_VERIFY2(m.done(), qPrintable(m.report()));
+        QCOMPARE(w.bakiyesepet().rowCount(), n - 2);
+        QVERIFY(!w.cxGrid2()->locate(u"STOKHAR_NO", baska.stokhar));
     }
 
     // Changing the quantity: the dialog shows the line (no stock on hand for a dealer), Enter

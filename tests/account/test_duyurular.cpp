@@ -64,12 +64,10 @@ private slots:
         const auto &liste = ekranlar->Ekranlar();
         const ResultTable &t = tab.satirlar();
         QCOMPARE(t.rowCount(), int(liste.size()));
-        bool resimsiz = false;
         for (int r = 0; r < t.rowCount(); ++r) {
             QCOMPARE(t.stringValue(r, 2), liste[std::size_t(r)].Arama());
             QCOMPARE(t.stringValue(r, 1), liste[std::size_t(r)].Baslik());
             QCOMPARE(t.blobValue(r, 0).isEmpty(), liste[std::size_t(r)].Resim().isEmpty());
-            resimsiz = resimsiz || t.blobValue(r, 0).isEmpty();
         }
         Grid *g = tab.cxGridduyuru();
         QCOMPARE(g->view()->rowHeight(0), 405);
@@ -87,8 +85,13 @@ private slots:
             return -1;
         };
         const int kampanya = rowOf([](const QString &a) { return a == u"#KAMPANYA#"; });
-        const int arama =
-            rowOf([](const QString &a) { return !a.trimmed().isEmpty() && !a.startsWith(u'#'); });
+        // The search action of the announcement without a picture.
+        int arama = -1;
+        for (int r = 0; r < t.rowCount() && arama < 0; ++r)
+            if (t.blobValue(r, 0).isEmpty())
+                arama = r;
+        QVERIFY(arama >= 0);
+        QVERIFY(!t.stringValue(arama, 2).trimmed().isEmpty());
         const int bos = rowOf([](const QString &a) { return a.trimmed().isEmpty(); });
         QVERIFY(kampanya >= 0 && arama >= 0 && bos >= 0);
 
@@ -113,7 +116,6 @@ private slots:
         QVERIFY(g->focusRow(kampanya));
         tab.DblClick();
         QVERIFY(o.host().gosteriliyor(Sekme::Duyurular));
-        Q_UNUSED(resimsiz);
     }
 };
 

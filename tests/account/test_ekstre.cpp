@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace zenvo;
 using namespace zenvo::testing;
@@ -37,6 +38,22 @@ int satirBul(const ResultTable &t, const std::function<bool(const QString &, int
         if (kabul(t.stringValue(r, alan(t, "TURADI")), int(t.intValue(r, alan(t, "IDNO")))))
             return r;
     return -1;
+}
+
+// Runs `f`; true when it opened a modal window, which is then closed.
+bool pencereAcar(const std::function<void()> &f) {
+    bool acildi = false;
+    QTimer t;
+    t.setInterval(20);
+    QObject::connect(&t, &QTimer::timeout, [&acildi] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            acildi = true;
+            w->close();
+        }
+    });
+    t.start();
+    f();
+    return acildi;
 }
 
 } // namespace
@@ -121,6 +138,13 @@ private slots:
                         o.carino()));
         QVERIFY(!tab.cxGrid5()->isSortingEnabled());
         QCOMPARE(t.displayFormat(alan(t, "BORC")), QStringLiteral("#,###,##0.00"));
+        // The opening and the notes 100,10 + 200,20 - 300,30 after it: exactly zero, no side.
+        QCOMPARE(t.stringValue(3, alan(t, "TURADI")), QStringLiteral("Tahsilat Makbuzu"));
+        QCOMPARE(t.doubleValue(3, alan(t, "BAKIYE")), 0.0);
+        QCOMPARE(t.stringValue(3, alan(t, "D")), QStringLiteral(" "));
+        QCOMPARE(tab.cxGrid5()->displayText(3, u"BAKIYE"), QStringLiteral("0,00"));
+        QCOMPARE(tab.cxGrid5()->displayText(2, u"BAKIYE"), QStringLiteral("300,30"));
+        QCOMPARE(t.stringValue(2, alan(t, "D")), QStringLiteral("B"));
 
         const int fatura = satirBul(t, [](const QString &k, int) { return k.contains(u"Fatura"); });
         QVERIFY(fatura >= 0);
@@ -143,6 +167,7 @@ private slots:
                       QVERIFY(d->cxGrid2()->isColumnVisible(u"KDV"));
                       QVERIFY(!d->cxGrid2()->isColumnCustomizable(u"SATICIADI"));
                       QVERIFY(d->cxGrid2()->isColumnCustomizable(u"BARKOD"));
+                      excelKontrol(d->excel(), d->Button2(), d->cxGrid2(), "STOKHAR_MIKTAR");
                   }});
         tab.H1()->trigger();
         QTRY_VERIFY2(m.done(), qPrintable(m.report()));
@@ -151,11 +176,31 @@ private slots:
                                      satirlar->stringValue(0, alan(*satirlar, "EVRAKNO")),
                                      satirlar->stringValue(0, alan(*satirlar, "SATICIADI"))}));
 
-        const int devir = satirBul(t, [](const QString &k, int) { return k == u"Devir Fişi"; });
-        QVERIFY(devir >= 0);
-        QVERIFY(tab.cxGrid5()->focusRow(devir));
-        tab.H1()->trigger();
-        QVERIFY(!QApplication::activeModalWidget());
+        // Kinds that only nearly read as a collection or an invoice open nothing.
+        const QStringList yakin{QStringLiteral("Devir Fişi"), QStringLiteral("tahsilat"),
+                                QStringLiteral("Tahsilat Makbuzu"), QStringLiteral("Borç Dekontu")};
+        for (const QString &kind : yakin) {
+            const int row = satirBul(t, [&](const QString &k, int) { return k == kind; });
+            QVERIFY2(row >= 0, qPrintable(kind));
+            QVERIFY(tab.cxGrid5()->focusRow(row));
+            QVERIFY2(!pencereAcar([&] { tab.H1()->trigger(); }), qPrintable(kind));
+        }
+    }
+
+    // An account in credit ends its statement with "A".
+    void creditBalance() {
+        HesapOrtami o(QStringLiteral("DEMO-BAYI3"));
+        CariEkstre &tab = o.hesap->ekstre();
+        QSignalSpy yuklendi(&tab, &CariEkstre::yuklemeBitti);
+        o.goster(Sekme::CariEkstre);
+        QTRY_COMPARE(yuklendi.size(), 1);
+        const ResultTable &t = tab.EKSTRE();
+        const int son = t.rowCount() - 1;
+        const double bakiye = o.sayi(
+            "SELECT ROUND(SUM(BORC) - SUM(ALACAK), 2) FROM statement WHERE CARINO = ?", o.carino());
+        QVERIFY(bakiye < 0);
+        QCOMPARE(t.doubleValue(son, alan(t, "BAKIYE")), bakiye);
+        QCOMPARE(t.stringValue(son, alan(t, "D")), QStringLiteral("A"));
     }
 
     // Totals that did not load leave the labels blank.
@@ -204,6 +249,7 @@ private slots:
                       auto *d = qobject_cast<Tayrinti_tahsilat *>(w);
                       QVERIFY(d->belgeyaz()->isVisible());
                       satir = d->cxGrid2()->rowCount();
+                      excelKontrol(d->excel(), d->Button2(), d->cxGrid2(), "Tutar");
                       d->belgeyaz()->click();
                   }});
         tab.H1()->trigger();

@@ -165,7 +165,8 @@ private slots:
                  u"0"_qs);
         QVERIFY(scalar(db, "SELECT COUNT(*) FROM items WHERE RESIMNO <> 0").toInt() > 300);
 
-        for (const QByteArray &bytes : blobs(db, "SELECT RESIM FROM announcements")) {
+        for (const QByteArray &bytes :
+             blobs(db, "SELECT RESIM FROM announcements WHERE length(RESIM) > 0")) {
             QCOMPARE(QImage::fromData(bytes, "JPEG").size(), QSize(600, 400));
         }
 
@@ -395,6 +396,68 @@ private slots:
         QVERIFY(scalar(db, "SELECT MAX(SIRANO) > (SELECT MAX(SEPETSIRANO) FROM order_lines)"
                            " FROM cart_lines") == u"1"_qs);
         sqlite3_exec(db, "DELETE FROM cart_lines WHERE CARINO = 1012", nullptr, nullptr, nullptr);
+    }
+
+    // The account history gives every rule of its windows something to show.
+    void accountHistoryCoversTheRules() {
+        sqlite3 *db = m_db.get();
+        // Per account and per representative the order counters of statuses 2 to 7 differ
+        // from each other and from the account's cart lines, so a swapped counter shows.
+        const char *perAccount =
+            "SELECT a.CARINO, (SELECT COUNT(*) FROM cart_lines c WHERE c.CARINO = a.CARINO)"
+            " || ',' || group_concat(n) FROM accounts a JOIN (SELECT s.DURUM, a2.CARINO,"
+            " (SELECT COUNT(*) FROM orders o WHERE o.CARINO = a2.CARINO AND o.DURUM = s.DURUM)"
+            " AS n FROM accounts a2, order_statuses s WHERE s.DURUM BETWEEN 2 AND 7"
+            " ORDER BY s.DURUM) x ON x.CARINO = a.CARINO GROUP BY a.CARINO";
+        const char *perRep =
+            "SELECT r.SATICINO, group_concat(n) FROM sales_reps r JOIN (SELECT r2.SATICINO,"
+            " (SELECT COUNT(*) FROM orders o JOIN accounts a ON a.CARINO = o.CARINO WHERE"
+            " a.SATICINO = r2.SATICINO AND a.AKTIF = 1 AND o.DURUM = s.DURUM) AS n FROM"
+            " sales_reps r2, order_statuses s WHERE s.DURUM BETWEEN 2 AND 7 ORDER BY s.DURUM) x"
+            " ON x.SATICINO = r.SATICINO GROUP BY r.SATICINO";
+        QStringList accounts = rows(db, perAccount);
+        QCOMPARE(accounts.size(), 12);
+        QCOMPARE(accounts.takeLast(), u"1012|0,0,0,0,0,0,0"_qs); // the account that never ordered
+        const QStringList reps = rows(db, perRep);
+        QCOMPARE(reps.size(), 2);
+        QSet<QString> kinds;
+        for (const QString &row : accounts + reps) {
+            const QStringList n = row.section(u'|', 1).split(u',');
+            QCOMPARE(QSet<QString>(n.begin(), n.end()).size(), n.size());
+            kinds << row.section(u'|', 1);
+        }
+        QVERIFY2(kinds.size() > 6, "the accounts' counters differ from account to account");
+
+        // Every account that ordered ordered one item twice; some open lines were repriced;
+        // some orders mix 8 % and 18 % lines.
+        QCOMPARE(scalar(db, "SELECT COUNT(DISTINCT o.CARINO) FROM orders o WHERE EXISTS (SELECT 1"
+                            " FROM order_lines l JOIN orders o2 USING (IDNO) WHERE o2.CARINO ="
+                            " o.CARINO GROUP BY l.STOKNO HAVING COUNT(DISTINCT l.IDNO) > 1)"),
+                 u"11"_qs);
+        QVERIFY(scalar(db, "SELECT COUNT(*) FROM order_lines WHERE KALAN > 0"
+                           " AND ILKFIYAT > BIRIMFIYAT")
+                    .toInt() > 10);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM order_lines l JOIN orders o USING (IDNO)"
+                            " WHERE o.DURUM = 8 AND l.ILKFIYAT <> l.BIRIMFIYAT"),
+                 u"0"_qs);
+        QVERIFY(scalar(db, "SELECT COUNT(*) FROM (SELECT IDNO FROM order_lines GROUP BY IDNO"
+                           " HAVING MIN(KDV) = 8 AND MAX(KDV) = 18)")
+                    .toInt() > 0);
+
+        // Statement: notes that cancel to exactly zero right after the opening, kinds that
+        // nearly read as a collection, an account in credit.
+        QCOMPARE(rows(db, "SELECT TURADI || ' ' || printf('%.2f', BORC - ALACAK) FROM statement"
+                          " WHERE CARINO = 1001 ORDER BY TARIH, IDNO LIMIT 4"),
+                 (QStringList{u"Devir Fişi 0.00"_qs, u"Borç Dekontu 100.10"_qs,
+                              u"Borç Dekontu 200.20"_qs, u"Tahsilat Makbuzu -300.30"_qs}));
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM statement WHERE TURADI = 'tahsilat'"), u"1"_qs);
+        QCOMPARE(rows(db, "SELECT CARINO FROM statement GROUP BY CARINO"
+                          " HAVING SUM(BORC - ALACAK) < -0.005"),
+                 QStringList{u"1007"_qs});
+
+        // Announcements: one without a picture, one without an action.
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM announcements WHERE length(RESIM) > 0"), u"4"_qs);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM announcements WHERE trim(ARAMA) = ''"), u"1"_qs);
     }
 
     void schemaErrorsAreReported() {
