@@ -346,6 +346,21 @@ private slots:
         QVERIFY(!sheet.isEmpty());
     }
 
+    // An account that never ordered: an empty list counting 0.
+    void allOrdersOfAnAccountWithoutOrders() {
+        HesapOrtami o(QStringLiteral("DEMO-TEMSILCI2"));
+        o.form.sbilgi().SetCARINO(1012);
+        ModalAnswerer m;
+        m.expect(
+            {QStringLiteral("Sipariş Hareketleri"), {}, QStringLiteral("Kapat"), [](QWidget *w) {
+                 Grid *g = qobject_cast<Ttumsiparisler *>(w)->cxGrid1();
+                 QCOMPARE(g->rowCount(), 0);
+                 QCOMPARE(g->footerText(u"VERILISTARIHI"), QStringLiteral("0"));
+             }});
+        o.hesap->oncekiler().T1()->trigger();
+        QTRY_VERIFY2(m.done(), qPrintable(m.report()));
+    }
+
     // A load that cannot reach the server shows the connection message and no window.
     void allOrdersWithServerDown() {
         HesapOrtami o;
