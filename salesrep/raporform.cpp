@@ -12,7 +12,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -36,6 +39,31 @@ bool uyar(FieldType hedef, FieldType kaynak) {
 
 std::string alanAdi(const FieldDef &f) {
     return f.name.toStdString();
+}
+
+// Every column as wide as its content; what the window has to spare goes to the columns in
+// proportion, and a narrow window scrolls rather than cut a date or a name.
+void kolonlariYerlestir(Grid &grid) {
+    grid.bestFit();
+    const QStringList gorunen = grid.visibleColumns();
+    int toplam = 0;
+    for (const QString &k : gorunen)
+        toplam += grid.columnWidth(k);
+    // Room for a vertical scroll bar that a longer report brings.
+    const QScrollBar *dikey = grid.view()->verticalScrollBar();
+    const int genislik =
+        grid.view()->viewport()->width() -
+        (dikey->isVisible() ? 0 : grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    const int bos = genislik - toplam;
+    if (toplam <= 0 || bos <= 0)
+        return;
+    int kalan = bos;
+    for (int i = 0; i < gorunen.size(); ++i) {
+        const int w = grid.columnWidth(gorunen[i]);
+        const int ek = i + 1 == gorunen.size() ? kalan : int(qint64(w) * bos / toplam);
+        grid.setColumnWidth(gorunen[i], w + ek);
+        kalan -= ek;
+    }
 }
 
 QList<GridColumn> kolonlar(const QStringList &alanlar, const QStringList &gizli) {
@@ -236,8 +264,7 @@ void Traporform::buildGrids() {
         auto *l = new QVBoxLayout(page);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(grid);
-        // Every column fits its content; together they fill the width.
-        grid->setAutoWidth(true);
+        grid->setLayoutCallback([grid] { kolonlariYerlestir(*grid); });
     }
 }
 

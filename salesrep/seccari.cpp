@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zenvo {
 
 namespace {
@@ -294,7 +296,9 @@ void Tseccari::showEvent(QShowEvent *event) {
         const QRect area = s->availableGeometry();
         setGeometry(area.left() + 50, area.top() + 50, area.width() - 100, area.height() - 100);
     }
-    m_splitter->setSizes({width() - 380, 380});
+    // The details need about 300 px; the rest goes to the list and its counters.
+    const int ayrinti = std::clamp(width() / 4, 300, 380);
+    m_splitter->setSizes({width() - ayrinti, ayrinti});
     m_nedit1->setFocus();
 }
 

@@ -27,6 +27,44 @@ inline void TemsilciTestiHazirla() {
     KancalariKur();
 }
 
+// First column of every row of a query on a server's database, as integers.
+inline QList<qint64> dbSorgu(const QString &dbPath, const QString &sql) {
+    appserver::Db db(dbPath);
+    appserver::Stmt st(db.handle(), sql.toUtf8().constData());
+    QList<qint64> out;
+    while (st.step())
+        out << st.int64(0);
+    return out;
+}
+inline void dbCalistir(const QString &dbPath, const QString &sql) {
+    appserver::Db db(dbPath);
+    db.exec(sql.toUtf8().constData());
+}
+
+// The accounts of the first demo representative.
+inline const QString kTemsilci1Carileri = QStringLiteral("a.SATICINO = 1 AND a.AKTIF = 1");
+
+// Gives the first representative's orders the states 2 to 7 in different numbers (state s on
+// s - 1 orders), the rest a state that is not counted, so that a swapped counter or button
+// shows whatever the demo data holds.
+inline void durumlariAyir(const QString &dbPath) {
+    const QList<qint64> siparisler =
+        dbSorgu(dbPath, QStringLiteral("SELECT o.IDNO FROM orders o JOIN accounts a ON a.CARINO = "
+                                       "o.CARINO WHERE ") +
+                            kTemsilci1Carileri + QStringLiteral(" ORDER BY o.IDNO"));
+    QVERIFY2(siparisler.size() >= 21, "the representative has enough orders");
+    int i = 0;
+    for (int durum = 2; durum <= 7; ++durum)
+        for (int n = 0; n < durum - 1; ++n)
+            dbCalistir(dbPath, QStringLiteral("UPDATE orders SET DURUM = %1 WHERE IDNO = %2")
+                                   .arg(durum)
+                                   .arg(siparisler[i++]));
+    for (; i < siparisler.size(); ++i)
+        dbCalistir(
+            dbPath,
+            QStringLiteral("UPDATE orders SET DURUM = 8 WHERE IDNO = %1").arg(siparisler[i]));
+}
+
 // The demo server on a dispatcher whose salesrep methods are recorded (and may be scripted
 // later), with a main window logged in as the representative of that machine.
 struct TemsilciOrtami {
@@ -55,26 +93,12 @@ struct TemsilciOrtami {
         return w;
     }
 
-    // First column of every row of a query on the server's database, as integers.
-    QList<qint64> sorgu(const QString &sql) const {
-        appserver::Db db(demo->server.dbPath());
-        appserver::Stmt st(db.handle(), sql.toUtf8().constData());
-        QList<qint64> out;
-        while (st.step())
-            out << st.int64(0);
-        return out;
-    }
-    void calistir(const QString &sql) const {
-        appserver::Db db(demo->server.dbPath());
-        db.exec(sql.toUtf8().constData());
-    }
+    QList<qint64> sorgu(const QString &sql) const { return dbSorgu(demo->server.dbPath(), sql); }
+    void calistir(const QString &sql) const { dbCalistir(demo->server.dbPath(), sql); }
 
     std::unique_ptr<ScriptedDispatcher> script;
     std::unique_ptr<DemoWindow> demo;
 };
-
-// The accounts of the first demo representative.
-inline const QString kTemsilci1Carileri = QStringLiteral("a.SATICINO = 1 AND a.AKTIF = 1");
 
 // CARINO of every row of a customer list, in table order.
 inline QList<qint64> carinolar(const ResultTable &t) {

@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableView>
 
 using namespace zenvo;
 using namespace zenvo::testing;
@@ -155,6 +157,36 @@ private slots:
         QCOMPARE(g->displayText(0, u"IDNO"), QStringLiteral("10024"));
         QCOMPARE(g->displayText(0, u"NETTUTAR"), QStringLiteral("1.000,00"));
         QVERIFY(!g->isColumnVisible(u"IDNO") && !g->isColumnVisible(u"SATICIADI"));
+    }
+
+    // Every column is as wide as its values: a narrow window scrolls instead of cutting a date
+    // or a name, and a wide one fills its width.
+    void columnsFitTheirValues() {
+        TemsilciOrtami o;
+        Pencere p(o);
+        Traporform &w = p.w;
+        w.resize(800, 600);
+        w.Button1Click();
+        w.PageControl1()->setCurrentWidget(w.tabstok());
+        w.Button1Click();
+        for (Grid *g : {w.cxGrid1(), w.cxGrid2()}) {
+            w.PageControl1()->setCurrentWidget(g == w.cxGrid1() ? w.tabsiparis() : w.tabstok());
+            const QFontMetrics fm(g->look().font);
+            const ResultTable &t = g == w.cxGrid1() ? w.siparis() : w.stok();
+            QVERIFY(t.rowCount() > 0);
+            QTRY_VERIFY(g->view()->horizontalScrollBar()->maximum() > 0);
+            for (const QString &k : g->visibleColumns())
+                for (int r = 0; r < std::min(t.rowCount(), 50); ++r)
+                    QVERIFY2(g->columnWidth(k) > fm.horizontalAdvance(g->displayText(r, k)),
+                             qPrintable(k + u' ' + g->displayText(r, k)));
+        }
+        w.resize(2400, 800);
+        Grid *g = w.cxGrid2();
+        QTRY_COMPARE(g->view()->horizontalScrollBar()->maximum(), 0);
+        int toplam = 0;
+        for (const QString &k : g->visibleColumns())
+            toplam += g->columnWidth(k);
+        QVERIFY2(toplam > g->view()->viewport()->width() - 40, qPrintable(QString::number(toplam)));
     }
 
     // A connection that does not open says so and leaves the tables as they were.

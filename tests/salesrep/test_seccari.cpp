@@ -67,26 +67,6 @@ class TestSeccari : public QObject {
     FakePlatform fake;
     QTemporaryDir belgeler;
 
-    // Gives the representative's orders statuses 2 to 7 in different numbers (status s on
-    // s - 1 orders where there are enough), so that a swapped counter or button shows.
-    static void durumlariAyir(TemsilciOrtami &o) {
-        const QList<qint64> siparisler = o.sorgu(
-            QStringLiteral("SELECT o.IDNO FROM orders o JOIN accounts a ON a.CARINO = o.CARINO "
-                           "WHERE ") +
-            kTemsilci1Carileri + QStringLiteral(" ORDER BY o.IDNO"));
-        QVERIFY2(siparisler.size() >= 21, "the representative has enough orders");
-        int i = 0;
-        for (int durum = 2; durum <= 7; ++durum)
-            for (int n = 0; n < durum - 1; ++n)
-                o.calistir(QStringLiteral("UPDATE orders SET DURUM = %1 WHERE IDNO = %2")
-                               .arg(durum)
-                               .arg(siparisler[i++]));
-        // The rest leave the counted states.
-        for (; i < siparisler.size(); ++i)
-            o.calistir(
-                QStringLiteral("UPDATE orders SET DURUM = 8 WHERE IDNO = %1").arg(siparisler[i]));
-    }
-
     static QList<qint64> durumdakiCariler(TemsilciOrtami &o, int durum) {
         const QString kosul =
             durum == 1 ? QStringLiteral("EXISTS (SELECT 1 FROM cart_lines c WHERE c.CARINO = "
@@ -111,7 +91,7 @@ private slots:
     // leaves its button without a caption, while an order count of 0 reads "0".
     void counters() {
         TemsilciOrtami o;
-        durumlariAyir(o);
+        durumlariAyir(o.demo->server.dbPath());
         auto w = o.seccari();
         const qint64 sepetler = durumdakiCariler(o, 1).size();
         QVERIFY(sepetler > 0);
@@ -130,7 +110,7 @@ private slots:
     // Each status button lists the accounts in that state, sending its own code.
     void statusButtons() {
         TemsilciOrtami o;
-        durumlariAyir(o);
+        durumlariAyir(o.demo->server.dbPath());
         auto w = o.seccari();
         const QString kolonlar[] = {{},
                                     QStringLiteral("SEPET"),
