@@ -116,6 +116,16 @@ private slots:
         QVERIFY(g->focusRow(kampanya));
         tab.DblClick();
         QVERIFY(o.host().gosteriliyor(Sekme::Duyurular));
+
+        // A real double click on the new items' announcement, which type 4 does see.
+        const int yeni = rowOf([](const QString &a) { return a == u"#YENİ#"; });
+        QVERIFY(yeni >= 0);
+        const QModelIndex ix = g->view()->model()->index(yeni, 0);
+        g->view()->scrollTo(ix);
+        const QPoint p = g->view()->visualRect(ix).center();
+        QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(g->view()->viewport(), Qt::LeftButton, {}, p);
+        QTRY_VERIFY(o.host().gosteriliyor(Sekme::YeniStoklar));
     }
 };
 
