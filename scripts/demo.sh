@@ -2,6 +2,9 @@
 # Sets up what is missing, builds, creates the demo database, registers this machine to the demo
 # dealer BAYI1, starts zenvo-server on 127.0.0.1:9090 and the client against it. Closing the
 # client stops the server; without a display the server keeps running until Ctrl+C.
+# DEMO_USER=NAME registers the machine to another demo user instead, for example
+#   DEMO_USER=TEMSILCI1 scripts/demo.sh
+# starts as the sales representative TEMSILCI1, who chooses a customer account after the login.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -54,6 +57,9 @@ esac
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   echo "Starting the client; log in as $demo_user with the password 1234."
+  case "$demo_user" in
+    TEMSILCI*) echo "As a sales representative, choose a customer account in \"Cari Seçimi\"." ;;
+  esac
   build/bin/zenvo || true
 else
   echo "No display here. zenvo-server runs on 127.0.0.1:9090 (Ctrl+C stops it)."
