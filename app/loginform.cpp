@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 
 namespace zenvo {
 
@@ -45,6 +46,13 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text) {
 }
 
 } // namespace
+
+QString IstekFormuAdresi(const QString &kimlik) {
+    // The identity is encoded: "&", "#", "%" or "=" in it would end or change the query. The
+    // blank after "kullanici=" stays as the firm's page expects it.
+    return WebAdresi() + QStringLiteral("formmailgonder.aspx?carino=0&kullanici= &id=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(kimlik));
+}
 
 QString AyarDosyasi() {
     return AyarKlasoru() + QStringLiteral("/ayar.ini");
@@ -296,10 +304,7 @@ void Tgirisform::Devamet(const QString &adres) {
         }
         if (!f.Bilgim->Varmi()) {
             if (pencereler.istekFormu)
-                pencereler.istekFormu->IstekFormuAc(
-                    &f, WebAdresi() +
-                            QStringLiteral("formmailgonder.aspx?carino=0&kullanici= &id=") +
-                            BilgisayarIdAl());
+                pencereler.istekFormu->IstekFormuAc(&f, IstekFormuAdresi(BilgisayarIdAl()));
             platform().endProcess(0);
             return;
         }

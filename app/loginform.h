@@ -25,6 +25,10 @@ inline constexpr const char *kAdGiriniz = "Lütfen kullanıcı adını giriniz !
 inline constexpr const char *kSifreGiriniz = "Lütfen kullanıcı şifresini giriniz !";
 inline constexpr const char *kIstekFormuBasligi = "Zenvora B2B İstek Formu";
 
+// The firm's request form for a machine identity: WebAdresi + "formmailgonder.aspx?carino=0&
+// kullanici= &id=" + the identity, percent-encoded.
+QString IstekFormuAdresi(const QString &kimlik);
+
 // Path of the remembered login file in the settings folder.
 QString AyarDosyasi();
 

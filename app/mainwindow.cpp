@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/application.h"
+#include "app/istekler.h"
 #include "app/loginform.h"
 #include "app/machineid.h"
 #include "app/messages.h"
@@ -216,6 +217,8 @@ void TForm1::buildHeader(QWidget *panel1) {
     connect(m_webSite, &QAction::triggered, this, &TForm1::WebSiteMenu1Click);
     connect(m_g1, &QAction::triggered, this, &QWidget::close);
 
+    connect(m_m1, &QAction::triggered, this, [this] { MailFormuAc(this, m_bagc, m_sbilgi); });
+    connect(m_n4, &QAction::triggered, this, [this] { KullaniciKayitAc(this, m_bagc, m_sbilgi); });
     auto *button3 = new QToolButton(panel1);
     button3->setObjectName(QStringLiteral("Button3"));
     button3->setIcon(menuSimgesi());

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -189,6 +190,10 @@ bool LinuxPlatform::openUrl(const QUrl &url) {
 
 void LinuxPlatform::beep(int) {
     QApplication::beep();
+bool LinuxPlatform::startProgram(const QString &program, const QStringList &arguments) {
+    return QProcess::startDetached(program, arguments);
+}
+
 }
 
 void LinuxPlatform::endProcess(int code) {

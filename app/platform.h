@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -33,6 +34,9 @@ public:
 
     // Opens a web address or a file with the system's default handler.
     virtual bool openUrl(const QUrl &url) = 0;
+    // Starts a program with its arguments in a normal window, without waiting for it; false
+    // when it could not be started.
+    virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;
     // The sound of a message kind: 0 warning, 1 error (stop), 2 information, 3 question.
     virtual void beep(int kind) = 0;
     // Ends the process at once with the exit code: no clean-up, nothing saved. A replacement
@@ -56,6 +60,7 @@ public:
     QString dataHome() override;
     QString documentsFolder() override;
     bool openUrl(const QUrl &url) override;
+    bool startProgram(const QString &program, const QStringList &arguments) override;
     void beep(int kind) override;
     void endProcess(int code) override;
 

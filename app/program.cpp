@@ -6,6 +6,7 @@
 #include "app/messages.h"
 #include "app/ozellikortami.h"
 #include "app/runner.h"
+#include "app/tanitim.h"
 #include "server/call.h"
 #include "server/resulttable.h"
 #include "widgets/excelaction.h"
@@ -45,6 +46,7 @@ int ProgramCalistir(int argc, char **argv,
 
     TForm1 form;
     if (ozellikleriKur)
+    tanitim::BaslangicAdimlariniEkle(form);
         ozellikleriKur(form.ortam());
     if (!form.FormCreate())
         return 0;

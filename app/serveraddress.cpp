@@ -24,6 +24,10 @@ void SetSunucuPortu(const QString &port) {
     g_port = port;
 }
 
+void SetWebAdresi(const QString &base) {
+    g_web = base;
+}
+
 QString SunucuAdresi() {
     return g_host;
 }

@@ -14,6 +14,8 @@ inline constexpr int kProgramSurumu = 1; // this client's version; any other on 
 QString SunucuAdresi();
 QString WebAdresi();
 void SetSunucuAdresi(const QString &host); // also rebuilds WebAdresi
+// Tests point the web pages at a server of their own (with a port); the program never does.
+void SetWebAdresi(const QString &base);
 // The port the client connects to: always "9090"; tests point it at their own server.
 QString SunucuPortu();
 void SetSunucuPortu(const QString &port);

@@ -1,6 +1,7 @@
 #include "client/kurulum.h"
 
 #include "account/hesap.h"
+#include "app/istekformu.h"
 #include "cart/sepetsekmesi.h"
 #include "catalogue/katalog.h"
 #include "salesrep/temsilci.h"
@@ -12,6 +13,7 @@ void OzellikleriKur(OzellikOrtami &ortam) {
     SepetKur(ortam);
     HesapKur(ortam);
     TemsilciKur(ortam);
+    GirisPencereleriniKur(ortam);
 }
 
 } // namespace zenvo

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
   libsimdjson-dev libsqlite3-dev libgsf-1-dev libfreexl-dev
   xvfb xauth fonts-dejavu-core clang-format
+  qt6-webengine-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -74,6 +74,7 @@ private slots:
         const Sozlesmeler &s = w.ortam().sozlesmeler();
         QCOMPARE(s.sepet, static_cast<SepetArayuzu *>(&sepetSekmesi(w)));
         QCOMPARE(s.satirDegistirici, &katalog(w).satirDegistirici());
+        QVERIFY(s.guncelleyici && s.istekFormu); // the login's update window and request form
     }
 
     // A cart line's "Satır Değiştir" opens the catalogue's item dialog on that line.

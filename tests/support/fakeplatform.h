@@ -27,6 +27,8 @@ public:
     QList<int> exitCodes;
     QList<QUrl> opened;
     QList<int> beeps;
+    QList<QStringList> started; // program first, then its arguments
+    bool startSucceeds = true;
 
     QString diskSerial() override {
         if (!serial)
@@ -45,6 +47,10 @@ public:
     bool openUrl(const QUrl &url) override {
         opened << url;
         return true;
+    }
+    bool startProgram(const QString &program, const QStringList &arguments) override {
+        started << (QStringList{program} + arguments);
+        return startSucceeds;
     }
     void beep(int kind) override { beeps << kind; }
     void endProcess(int code) override { exitCodes << code; }
