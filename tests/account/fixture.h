@@ -115,14 +115,27 @@ inline QList<QList<QVariant>> excelOku(const QString &path) {
     return sheet;
 }
 
-// A window's "Excel Kaydet" asked for "liste.xlsx": the file written, "liste.xls", read back
-// shows the grid's visible captions over its rows and the first row's `sayiAlani` as a number.
+// A window's "Excel Kaydet" asked for "liste.xlsx" beside an earlier "liste.xls": it asks
+// before replacing that file, and the file written, read back, shows the grid's visible
+// captions over its rows and the first row's `sayiAlani` as a number.
 inline void excelKontrol(ExcelAction *excel, QPushButton *dugme, const Grid *g,
                          const char *sayiAlani) {
     QTemporaryDir dir;
+    const QString xls = dir.filePath(QStringLiteral("liste.xls"));
+    {
+        QFile eski(xls);
+        QVERIFY(eski.open(QIODevice::WriteOnly));
+        eski.write("eski");
+    }
+    QString soruldu;
     excel->setFileChooser([&dir] { return dir.filePath(QStringLiteral("liste.xlsx")); });
+    excel->setOverwriteQuestion([&soruldu](const QString &path) {
+        soruldu = path;
+        return true;
+    });
     dugme->click();
-    const QList<QList<QVariant>> sheet = excelOku(dir.filePath(QStringLiteral("liste.xls")));
+    QCOMPARE(soruldu, xls);
+    const QList<QList<QVariant>> sheet = excelOku(xls);
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("liste.xls"))));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("liste.xlsx"))));
     QVERIFY(sheet.size() >= g->rowCount() + 1);
