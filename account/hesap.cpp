@@ -13,6 +13,9 @@
 #include "server/connection.h"
 #include "server/records.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace zenvo {
 
 Hesap::Hesap(OzellikOrtami &ortam) : QObject(&ortam), m_ortam(ortam) {
@@ -87,6 +90,9 @@ void Hesap::TumSiparislerAc(QWidget *owner, int stokno) {
 void Hesap::BakiyelerAc(QWidget *owner, ServerConnection &bagc, TSonucBilgisi &bilgi) {
     Tbakiyesiparisler pencere(owner, bagc, bilgi);
     pencere.setModal(true);
+    // The whole work area also where no window manager maximises.
+    if (const QScreen *ekran = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        pencere.setGeometry(ekran->availableGeometry());
     pencere.setWindowState(Qt::WindowMaximized);
     pencere.Ayarla(Tbakiyesiparisler::Acilis::CariSecimi);
     if (!pencere.BakiyeAlalim())
