@@ -133,6 +133,8 @@ void OzellikOrtami::baslangicAdimiEkle(std::function<void()> adim) {
 
 void OzellikOrtami::CariDegistiBildir() {
     m_form.AnaBilgiAl();
+    // The start-up counter of the balances belonged to the previous account.
+    sekmeBasliginiSifirla(Sekme::Bakiyeler);
     emit cariDegisti();
 }
 

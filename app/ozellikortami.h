@@ -69,7 +69,8 @@ public:
     void baslangicAdimiEkle(std::function<void()> adim);
 
     // After a customer account was chosen for the session (sales representatives): refreshes
-    // the header and tells the features.
+    // the header, drops the previous account's balance count from its tab and tells the
+    // features.
     void CariDegistiBildir();
 
 signals:

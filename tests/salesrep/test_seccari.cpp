@@ -412,6 +412,8 @@ private slots:
         StokListesi &liste = katalog.stokListesi();
         QTRY_VERIFY(form.araedit()->isEnabled() && liste.stok().rowCount() > 0);
 
+        // As the start-up counters left it for the previous account.
+        o.host().setSekmeSayisi(Sekme::Bakiyeler, QStringLiteral("62"));
         ModalAnswerer m;
         m.expect({QStringLiteral("Cari Seçimi"), {}, QStringLiteral("Seç"), [](QWidget *d) {
                       auto *w = qobject_cast<Tseccari *>(d);
@@ -433,6 +435,7 @@ private slots:
         QCOMPARE(liste.stok().rowCount(), 0);
         QCOMPARE(form.sekmeBasligi(form.sstoklistesi()), QStringLiteral("0=Stok Listesi"));
         QCOMPARE(form.sPageControl1()->currentWidget(), form.sstoklistesi());
+        QCOMPARE(form.sekmeBasligi(form.sTabbakiyeler()), QStringLiteral("Bakiyeler"));
         // (The window's own focus: offscreen, the main window is not activated again.)
         QCOMPARE(form.focusWidget(), form.araedit());
         QCOMPARE(form.araedit()->selectedText(), form.araedit()->text());
@@ -464,6 +467,7 @@ private slots:
         // "Vazgeç" keeps the customer and the window as it is.
         const int satirlar = liste.stok().rowCount();
         const QString baslik = form.sekmeBasligi(form.sstoklistesi());
+        o.host().setSekmeSayisi(Sekme::Bakiyeler, QStringLiteral("12"));
         m.expect({QStringLiteral("Cari Seçimi"), {}, QStringLiteral("Vazgeç"), [](QWidget *d) {
                       auto *w = qobject_cast<Tseccari *>(d);
                       w->sBitBtn2Click();
@@ -474,6 +478,7 @@ private slots:
         QCOMPARE(s.CARINO(), 1002);
         QCOMPARE(liste.stok().rowCount(), satirlar);
         QCOMPARE(form.sekmeBasligi(form.sstoklistesi()), baslik);
+        QCOMPARE(form.sekmeBasligi(form.sTabbakiyeler()), QStringLiteral("12=Bakiyeler"));
         QCOMPARE(fake.exitCodes, QList<int>{});
     }
 };
