@@ -209,7 +209,13 @@ private slots:
 
     void orderTotalsAreTheirLines() {
         auto orders = proxy().OncekiSiparisler(1003);
-        QCOMPARE(orders->rowCount(), 9);
+        {
+            appserver::Db db(server->dbPath());
+            appserver::Stmt st(db.handle(), "SELECT COUNT(*) FROM orders WHERE CARINO = 1003");
+            QVERIFY(st.step());
+            QCOMPARE(orders->rowCount(), st.integer(0));
+            QVERIFY(orders->rowCount() > 1);
+        }
         expectColumns(*orders, {{"CARINO", FieldType::Integer},
                                 {"IDNO", FieldType::Integer},
                                 {"TARIH", FieldType::DateTime},
