@@ -18,7 +18,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace zenvo {
 
@@ -42,21 +45,58 @@ std::string alanAdi(const FieldDef &f) {
 }
 
 // Every column as wide as its content; what the window has to spare goes to the columns in
-// proportion, and a narrow window scrolls rather than cut a date or a name.
-void kolonlariYerlestir(Grid &grid) {
+// proportion. A window that is too narrow takes the room from the widest texts first, when that
+// makes every column fit at kEnDarMetin or more, so that dates and amounts, footers included,
+// stay whole and on screen; otherwise nothing is cut and the grid scrolls.
+constexpr int kEnDarMetin = 120;
+
+void kolonlariYerlestir(Grid &grid, const ResultTable &tablo) {
     grid.bestFit();
     const QStringList gorunen = grid.visibleColumns();
-    int toplam = 0;
-    for (const QString &k : gorunen)
-        toplam += grid.columnWidth(k);
+    int toplam = 0, sabit = 0;
+    std::vector<std::pair<QString, int>> metinler;
+    for (const QString &k : gorunen) {
+        const int w = grid.columnWidth(k);
+        toplam += w;
+        const int c = tablo.fieldIndex(k);
+        if (c >= 0 && tablo.field(c).type == FieldType::String)
+            metinler.emplace_back(k, w);
+        else
+            sabit += w;
+    }
     // Room for a vertical scroll bar that a longer report brings.
     const QScrollBar *dikey = grid.view()->verticalScrollBar();
     const int genislik =
         grid.view()->viewport()->width() -
         (dikey->isVisible() ? 0 : grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    const int bos = genislik - toplam;
-    if (toplam <= 0 || bos <= 0)
+    if (toplam <= 0 || genislik <= 0)
         return;
+    if (toplam > genislik) {
+        // The largest cap on the texts' widths that fits, not below kEnDarMetin.
+        const auto metinToplami = [&](int tavan) {
+            int t = 0;
+            for (const auto &[k, w] : metinler)
+                t += std::min(w, tavan);
+            return t;
+        };
+        int alt = kEnDarMetin, ust = 0;
+        for (const auto &[k, w] : metinler)
+            ust = std::max(ust, w);
+        while (alt < ust) {
+            const int orta = (alt + ust + 1) / 2;
+            if (sabit + metinToplami(orta) <= genislik)
+                alt = orta;
+            else
+                ust = orta - 1;
+        }
+        if (sabit + metinToplami(alt) > genislik)
+            return;
+        for (const auto &[k, w] : metinler)
+            if (w > alt)
+                grid.setColumnWidth(k, alt);
+        return;
+    }
+    const int bos = genislik - toplam;
     int kalan = bos;
     for (int i = 0; i < gorunen.size(); ++i) {
         const int w = grid.columnWidth(gorunen[i]);
@@ -260,11 +300,17 @@ void Traporform::buildGrids() {
     m_grid2->setFooterVisible(true);
     m_grid2->setTable(&m_stok);
 
-    for (auto [page, grid] : {std::pair{m_tabsiparis, m_grid1}, {m_tabstok, m_grid2}}) {
-        auto *l = new QVBoxLayout(page);
+    const struct {
+        QWidget *page;
+        Grid *grid;
+        const ResultTable *tablo;
+    } sayfalar[] = {{m_tabsiparis, m_grid1, &m_siparis}, {m_tabstok, m_grid2, &m_stok}};
+    for (const auto &s : sayfalar) {
+        auto *l = new QVBoxLayout(s.page);
         l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(grid);
-        grid->setLayoutCallback([grid] { kolonlariYerlestir(*grid); });
+        l->addWidget(s.grid);
+        s.grid->setLayoutCallback(
+            [grid = s.grid, tablo = s.tablo] { kolonlariYerlestir(*grid, *tablo); });
     }
 }
 

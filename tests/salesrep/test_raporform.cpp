@@ -160,7 +160,7 @@ private slots:
     }
 
     // Every column is as wide as its values: a narrow window scrolls instead of cutting a date
-    // or a name, and a wide one fills its width.
+    // or an amount, a middle one narrows the long names first, and a wide one fills its width.
     void columnsFitTheirValues() {
         TemsilciOrtami o;
         Pencere p(o);
@@ -180,8 +180,17 @@ private slots:
                     QVERIFY2(g->columnWidth(k) > fm.horizontalAdvance(g->displayText(r, k)),
                              qPrintable(k + u' ' + g->displayText(r, k)));
         }
-        w.resize(2400, 800);
+        // The item names give way, the amounts and their sums stay whole on screen.
         Grid *g = w.cxGrid2();
+        w.resize(1100, 800);
+        QTRY_COMPARE(g->view()->horizontalScrollBar()->maximum(), 0);
+        const QFontMetrics fm(g->look().font);
+        for (const char *f : {"MIKTAR", "NETTUTAR", "TLVERGI", "TUTAR"}) {
+            const QString k = QString::fromLatin1(f);
+            QVERIFY2(g->columnWidth(k) > fm.horizontalAdvance(g->footerText(k)), f);
+            QVERIFY2(g->columnWidth(k) > fm.horizontalAdvance(g->displayText(0, k)), f);
+        }
+        w.resize(2400, 800);
         QTRY_COMPARE(g->view()->horizontalScrollBar()->maximum(), 0);
         int toplam = 0;
         for (const QString &k : g->visibleColumns())
