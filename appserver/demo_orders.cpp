@@ -48,10 +48,13 @@ std::array<int, 6> openOrderCounts(int carino) {
     for (int v = 6; v >= 0 && n < counts.size(); --v)
         if (v != cart)
             counts[n++] = v;
-    // Most orders are new ones; every other account swaps a pair, so accounts differ too while
-    // the representatives' sums stay apart.
-    if (index % 2 == 1)
-        std::swap(counts[std::size_t(index % 5)], counts[std::size_t(index % 5 + 1)]);
+    // Most orders are new ones. Every account swaps a pair and the second representative's
+    // accounts a second one, so no two accounts look alike and the representatives' sums stay
+    // apart.
+    const auto p = std::size_t(index % 5);
+    std::swap(counts[p], counts[p + 1]);
+    if (accountOf(carino).rep == 2)
+        std::swap(counts[(p + 2) % 5], counts[(p + 2) % 5 + 1]);
     return counts;
 }
 

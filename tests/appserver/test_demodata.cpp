@@ -402,31 +402,39 @@ private slots:
     void accountHistoryCoversTheRules() {
         sqlite3 *db = m_db.get();
         // Per account and per representative the order counters of statuses 2 to 7 differ
-        // from each other and from the account's cart lines, so a swapped counter shows.
-        const char *perAccount =
-            "SELECT a.CARINO, (SELECT COUNT(*) FROM cart_lines c WHERE c.CARINO = a.CARINO)"
-            " || ',' || group_concat(n) FROM accounts a JOIN (SELECT s.DURUM, a2.CARINO,"
-            " (SELECT COUNT(*) FROM orders o WHERE o.CARINO = a2.CARINO AND o.DURUM = s.DURUM)"
-            " AS n FROM accounts a2, order_statuses s WHERE s.DURUM BETWEEN 2 AND 7"
-            " ORDER BY s.DURUM) x ON x.CARINO = a.CARINO GROUP BY a.CARINO";
-        const char *perRep =
-            "SELECT r.SATICINO, group_concat(n) FROM sales_reps r JOIN (SELECT r2.SATICINO,"
-            " (SELECT COUNT(*) FROM orders o JOIN accounts a ON a.CARINO = o.CARINO WHERE"
-            " a.SATICINO = r2.SATICINO AND a.AKTIF = 1 AND o.DURUM = s.DURUM) AS n FROM"
-            " sales_reps r2, order_statuses s WHERE s.DURUM BETWEEN 2 AND 7 ORDER BY s.DURUM) x"
-            " ON x.SATICINO = r.SATICINO GROUP BY r.SATICINO";
-        QStringList accounts = rows(db, perAccount);
+        // from each other and from the account's cart lines, and no two are alike, so a
+        // swapped counter, button or account shows.
+        const auto counters = [db](const QString &who, const QString &first) {
+            QStringList n{first};
+            for (int status = 2; status <= 7; ++status)
+                n << scalar(
+                    db,
+                    qPrintable(u"SELECT COUNT(*) FROM orders o JOIN accounts a USING"
+                               " (CARINO) WHERE a.AKTIF = 1 AND o.DURUM = %1 AND "_qs.arg(status) +
+                               who));
+            return n;
+        };
+        QSet<QString> seen;
+        const QStringList accounts = rows(db, "SELECT CARINO FROM accounts ORDER BY CARINO");
         QCOMPARE(accounts.size(), 12);
-        QCOMPARE(accounts.takeLast(), u"1012|0,0,0,0,0,0,0"_qs); // the account that never ordered
-        const QStringList reps = rows(db, perRep);
-        QCOMPARE(reps.size(), 2);
-        QSet<QString> kinds;
-        for (const QString &row : accounts + reps) {
-            const QStringList n = row.section(u'|', 1).split(u',');
+        for (const QString &carino : accounts) {
+            const QStringList n = counters(
+                u"a.CARINO = "_qs + carino,
+                scalar(db,
+                       qPrintable(u"SELECT COUNT(*) FROM cart_lines WHERE CARINO = "_qs + carino)));
+            if (carino == u"1012") { // the account that never ordered
+                QCOMPARE(n.join(u','), u"0,0,0,0,0,0,0"_qs);
+                continue;
+            }
             QCOMPARE(QSet<QString>(n.begin(), n.end()).size(), n.size());
-            kinds << row.section(u'|', 1);
+            seen << n.join(u',');
         }
-        QVERIFY2(kinds.size() > 6, "the accounts' counters differ from account to account");
+        for (const QString &rep : rows(db, "SELECT SATICINO FROM sales_reps")) {
+            const QStringList n = counters(u"a.SATICINO = "_qs + rep, u"-"_qs);
+            QCOMPARE(QSet<QString>(n.begin(), n.end()).size(), n.size());
+            seen << n.join(u',');
+        }
+        QCOMPARE(seen.size(), 11 + 2);
 
         // Every account that ordered ordered one item twice; some open lines were repriced;
         // some orders mix 8 % and 18 % lines.
