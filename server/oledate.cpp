@@ -28,9 +28,11 @@ QDateTime FromOleDate(double value) {
     const double frac = std::fabs(value - whole);
     qint64 ms = std::llround(frac * double(kMsPerDay));
     qint64 days = qint64(whole);
+    // The fraction counts forward from the midnight of `days`, before the epoch too: a time
+    // that rounds up to midnight is the start of the next day (-1.9999999999 is 30.12.1899).
     if (ms >= kMsPerDay) {
         ms -= kMsPerDay;
-        days += value >= 0 ? 1 : -1;
+        days += 1;
     }
     return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }

@@ -581,10 +581,31 @@ void ResultTable::loadReader(ResultTable &&reader) {
             throw std::runtime_error(
                 "Additional columns must be added after the prescribed columns.");
     }
-    // Columns of the first load stay (with their display formats); further ones are added.
+    // Columns of the first load stay, types, sizes and display formats included; further ones
+    // are added. A reader that brings another type for one of them has its values converted.
+    std::vector<std::pair<int, std::vector<QVariant>>> converted;
+    for (int c = 0; c < reader.columnCount() && c < ours; ++c) {
+        if (reader.field(c).type == m_cols[std::size_t(c)].def.type)
+            continue;
+        std::vector<QVariant> values(std::size_t(reader.m_rows));
+        for (int r = 0; r < reader.m_rows; ++r)
+            if (!reader.isNull(r, c))
+                values[std::size_t(r)] = reader.value(r, c);
+        converted.emplace_back(c, std::move(values));
+    }
     std::vector<Column> cols = std::move(reader.m_cols);
-    for (int c = 0; c < int(cols.size()) && c < ours; ++c)
+    for (int c = 0; c < int(cols.size()) && c < ours; ++c) {
+        cols[std::size_t(c)].def = m_cols[std::size_t(c)].def;
         cols[std::size_t(c)].displayFormat = m_cols[std::size_t(c)].displayFormat;
+    }
+    for (const auto &[c, values] : converted) {
+        Column col;
+        col.def = m_cols[std::size_t(c)].def;
+        col.displayFormat = m_cols[std::size_t(c)].displayFormat;
+        for (std::size_t r = 0; r < values.size(); ++r)
+            pushDefault(col);
+        cols[std::size_t(c)] = std::move(col);
+    }
     // Columns the reader lacks keep their definition and get null cells.
     for (int c = int(cols.size()); c < ours; ++c) {
         Column col;
@@ -598,6 +619,9 @@ void ResultTable::loadReader(ResultTable &&reader) {
     m_text = std::move(reader.m_text);
     m_rows = reader.m_rows;
     reader.m_rows = 0;
+    for (const auto &[c, values] : converted)
+        for (std::size_t r = 0; r < values.size(); ++r)
+            setValue(int(r), c, values[r]);
 }
 
 void tuneAllocatorForLargeResults() {

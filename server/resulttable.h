@@ -103,7 +103,8 @@ public:
     void clearRows();
     void clear(); // columns and rows
 
-    // Copy a table reader: keeps the columns of the first load (further ones may follow),
+    // Copy a table reader: keeps the columns of the first load, their types included (values
+    // of another type are converted; further columns may follow),
     // fails with "Additional columns must be added after the prescribed columns." when a
     // column at a position has another name. Rows are replaced.
     void loadReader(ResultTable &&reader);

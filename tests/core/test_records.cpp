@@ -1,6 +1,7 @@
 #include "server/jsonwriter.h"
 #include "server/oledate.h"
 #include "server/records.h"
+#include "server/resulttable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -132,6 +133,51 @@ private slots:
         QFETCH(QDateTime, dt);
         QCOMPARE(FromOleDate(ole), dt);
         QCOMPARE(ToOleDate(dt), ole);
+    }
+
+    // A time that rounds up to midnight is the next day's start, before the epoch too.
+    void oleDatesRoundToMidnight_data() {
+        QTest::addColumn<double>("ole");
+        QTest::addColumn<QDateTime>("dt");
+        QTest::newRow("-1.9999999999")
+            << -1.9999999999 << QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+        QTest::newRow("-0.9999999999")
+            << -0.9999999999 << QDateTime(QDate(1899, 12, 31), QTime(0, 0));
+        QTest::newRow("-2.9999999999")
+            << -2.9999999999 << QDateTime(QDate(1899, 12, 29), QTime(0, 0));
+        QTest::newRow("1.9999999999") << 1.9999999999 << QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    }
+    void oleDatesRoundToMidnight() {
+        QFETCH(double, ole);
+        QFETCH(QDateTime, dt);
+        QCOMPARE(FromOleDate(ole), dt);
+    }
+
+    // Reloading from a reader keeps the first load's columns, types and sizes included; values
+    // of another type are converted, nulls stay null.
+    void readerReloadKeepsTypes() {
+        ResultTable t;
+        ResultTable first;
+        first.addField({QStringLiteral("SIRANO"), FieldType::Integer, 0});
+        first.addField({QStringLiteral("TUTAR"), FieldType::Double, 0});
+        first.addField({QStringLiteral("ADI"), FieldType::String, 20});
+        t.loadReader(std::move(first));
+        ResultTable second;
+        second.addField({QStringLiteral("SIRANO"), FieldType::Double, 0});
+        second.addField({QStringLiteral("TUTAR"), FieldType::String, 10});
+        second.addField({QStringLiteral("ADI"), FieldType::String, 50});
+        second.appendRow({7.0, QStringLiteral("12.5"), QStringLiteral("FREN")});
+        second.appendRow({QVariant(), QVariant(), QVariant()});
+        t.loadReader(std::move(second));
+        QCOMPARE(t.rowCount(), 2);
+        QCOMPARE(t.field(0).type, FieldType::Integer);
+        QCOMPARE(t.field(1).type, FieldType::Double);
+        QCOMPARE(t.field(2).size, 20);
+        QCOMPARE(t.intValue(0, 0), 7);
+        QCOMPARE(t.doubleValue(0, 1), 12.5);
+        QCOMPARE(t.stringValue(0, 2), QStringLiteral("FREN"));
+        for (int c = 0; c < 3; ++c)
+            QVERIFY(t.isNull(1, c));
     }
 
     void jsonWriterEscapes() {
