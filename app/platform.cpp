@@ -124,7 +124,9 @@ LinuxPlatform::adapterAddressesFrom(const QString &sysClassNet) {
             if (bytes.size() == 6)
                 itf.address = bytes;
         }
-        found.push_back(itf);
+        // Tunnels and other interfaces without a 6-byte hardware address are no adapters.
+        if (itf.address)
+            found.push_back(itf);
     }
     std::sort(found.begin(), found.end(),
               [](const Interface &a, const Interface &b) { return a.index < b.index; });

@@ -170,13 +170,30 @@ private slots:
         writeFile(net + QStringLiteral("/eth0/address"), "02:fc:00:00:00:01\n");
         writeFile(net + QStringLiteral("/lo/ifindex"), "1\n");
         writeFile(net + QStringLiteral("/lo/address"), "00:00:00:00:00:00\n");
-        writeFile(net + QStringLiteral("/tun0/ifindex"), "3\n");
-        writeFile(net + QStringLiteral("/tun0/address"), "\n");
+        // Interfaces without a 6-byte hardware address (tunnels, tun, wg) are not adapters:
+        // before eth0 they must not end the search with "00-00-00-00-00-00".
+        const struct {
+            const char *name, *index, *address;
+        } tunnels[] = {{"tunl0", "2\n", "00:00:00:00\n"},
+                       {"sit0", "3\n", "00:00:00:00\n"},
+                       {"gre0", "4\n", "00:00:00:00\n"},
+                       {"tun0", "5\n", "\n"},
+                       {"ip6tnl0", "6\n", "00:00:00:00:00:00:00:00:00:00:00:00:00:00:00:00\n"},
+                       {"wg0", "7\n", nullptr}};
+        for (const auto &t : tunnels) {
+            const QString dir = net + QLatin1Char('/') + QString::fromLatin1(t.name);
+            writeFile(dir + QStringLiteral("/ifindex"), t.index);
+            if (t.address)
+                writeFile(dir + QStringLiteral("/address"), t.address);
+        }
         const Adapters found = LinuxPlatform::adapterAddressesFrom(net);
-        QCOMPARE(found.size(), std::size_t(3));
+        QCOMPARE(found.size(), std::size_t(2));
         QCOMPARE(found[0], std::optional<QByteArray>(mac("000000000000")));
-        QCOMPARE(found[1], std::optional<QByteArray>());
-        QCOMPARE(found[2], std::optional<QByteArray>(mac("02fc00000001")));
+        QCOMPARE(found[1], std::optional<QByteArray>(mac("02fc00000001")));
+        FakePlatform fake;
+        fake.serial = std::nullopt;
+        fake.adapters = found;
+        QCOMPARE(BilgisayarIdAl(), QStringLiteral("02-FC-00-00-00-01"));
     }
 };
 
