@@ -190,12 +190,12 @@ bool LinuxPlatform::openUrl(const QUrl &url) {
     return QDesktopServices::openUrl(url);
 }
 
-void LinuxPlatform::beep(int) {
-    QApplication::beep();
 bool LinuxPlatform::startProgram(const QString &program, const QStringList &arguments) {
     return QProcess::startDetached(program, arguments);
 }
 
+void LinuxPlatform::beep(int) {
+    QApplication::beep();
 }
 
 void LinuxPlatform::endProcess(int code) {
