@@ -223,6 +223,9 @@ MoneyEdit[readOnly="true"] { background: #F7F8F9; }
         b->setAutoDefault(false);
         b->setDefault(false);
         b->setCursor(Qt::PointingHandCursor);
+        // A click must not take the focus from "Adet:": leaving the spin box would put its
+        // last valid value back in place of what the user wrote.
+        b->setFocusPolicy(Qt::TabFocus);
     }
     tuslar->addStretch(1);
     tuslar->addWidget(m_ekle);
@@ -266,11 +269,22 @@ void Tstokayarinti::Doldur(const AyrintiDegerleri &d) {
 }
 
 int Tstokayarinti::Miktar() const {
+    // Only the number on screen counts: the spin box keeps its last valid value behind an
+    // emptied or out-of-range text, and that value must never be sent.
     bool ok = false;
     const qlonglong n = m_adet->cleanText().trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::clamp(m_adet->value(), kEnAzAdet, kEnCokAdet);
-    return int(std::clamp<qlonglong>(n, kEnAzAdet, kEnCokAdet));
+    if (!ok || n < kEnAzAdet || n > kEnCokAdet)
+        return 0;
+    return int(n);
+}
+
+void Tstokayarinti::accept() {
+    if (Miktar() == 0) {
+        m_adet->setFocus();
+        m_adet->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 void Tstokayarinti::TutarHesapla() {
@@ -280,7 +294,7 @@ void Tstokayarinti::TutarHesapla() {
 void Tstokayarinti::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     // The amount starts from the unit price the dialog was opened with.
-    m_geneltutar->setValue(IkiHaneYuvarla(Miktar() * m_kdvlifiyat));
+    m_geneltutar->setValue(IkiHaneYuvarla(std::max(Miktar(), kEnAzAdet) * m_kdvlifiyat));
     m_adet->setFocus();
     m_adet->selectAll();
 }

@@ -69,7 +69,8 @@ public:
     // The firm's logo until the item's picture replaces it.
     static QPixmap VarsayilanResim();
 
-    // The quantity written in "Adet:", kept within 1..10000.
+    // The whole number written in "Adet:" when it lies within 1..10000, otherwise 0; the
+    // dialog is accepted only with such a number.
     int Miktar() const;
     double kdvlifiyat() const { return m_kdvlifiyat; }
 
@@ -91,6 +92,9 @@ public:
 
     static constexpr int kEnAzAdet = 1;
     static constexpr int kEnCokAdet = 10000;
+
+public slots:
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

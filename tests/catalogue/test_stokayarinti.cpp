@@ -200,45 +200,83 @@ private slots:
         QCOMPARE(d.geneltutar()->text(), QStringLiteral("39,33"));
     }
 
-    // Whatever text ends up in the box, the quantity sent and the amount stay within 1..10000.
-    void miktarSinirlari_data() {
+    // What is accepted is exactly the number on screen, within 1..10000; an emptied box or 0
+    // keeps the dialog open with the focus in "Adet:", and "Tutar:" shows what would be sent.
+    // Keys are typed over the selected quantity; "<" is a Backspace.
+    void yazilanMiktar_data() {
+        QTest::addColumn<int>("yol"); // 0 stock list, 1 existing cart line (3 pieces)
+        QTest::addColumn<QString>("tuslar");
+        QTest::addColumn<bool>("tiklama"); // "Sipariş ekle" clicked instead of Enter
+        QTest::addColumn<int>("miktar");   // 0: not accepted
+        QTest::newRow("three") << 0 << "3" << false << 3;
+        QTest::newRow("cut to 9999") << 0 << "99999" << false << 9999;
+        QTest::newRow("upper limit") << 0 << "10000" << false << 10000;
+        QTest::newRow("emptied after 9999") << 0 << "99999<<<<" << false << 0;
+        QTest::newRow("emptied, clicked") << 0 << "99999<<<<" << true << 0;
+        QTest::newRow("zero") << 0 << "0" << false << 0;
+        QTest::newRow("zero on a cart line") << 1 << "0" << false << 0;
+        QTest::newRow("zero on a cart line, clicked") << 1 << "0" << true << 0;
+        QTest::newRow("emptied cart line") << 1 << "<" << false << 0;
+        QTest::newRow("cart line to 5") << 1 << "5" << true << 5;
+    }
+    void yazilanMiktar() {
+        QFETCH(int, yol);
+        QFETCH(QString, tuslar);
+        QFETCH(bool, tiklama);
+        QFETCH(int, miktar);
+        Tstokayarinti d;
+        d.Doldur(yol == 0 ? AyrintiDegerleriAl(GirisYolu::StokListesi, liste, 0, 3)
+                          : AyrintiDegerleriAl(GirisYolu::SepetSatiri, sepet, 0, 3));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTRY_COMPARE(QApplication::focusWidget(), d.adet());
+        for (const QChar c : tuslar) {
+            if (c == u'<')
+                QTest::keyClick(d.adet(), Qt::Key_Backspace);
+            else
+                QTest::keyClick(d.adet(), c.toLatin1());
+        }
+        const QString yazili = d.adet()->lineEdit()->text();
+        QCOMPARE(d.geneltutar()->text(), goster(IkiHaneYuvarla(94.40 * miktar)));
+        if (tiklama)
+            QTest::mouseClick(d.ParcaliTus1(), Qt::LeftButton);
+        else
+            QTest::keyClick(d.adet(), Qt::Key_Return);
+        if (miktar == 0) {
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.result(), int(QDialog::Rejected));
+            QCOMPARE(QApplication::focusWidget(), d.adet());
+            QCOMPARE(d.adet()->lineEdit()->text(), yazili); // nothing put back behind the user
+            QCOMPARE(d.Miktar(), 0);
+        } else {
+            QVERIFY(!d.isVisible());
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QCOMPARE(yazili, QString::number(miktar));
+            QCOMPARE(d.Miktar(), miktar);
+        }
+    }
+
+    // Texts no key could produce are not quantities either.
+    void miktarMetni_data() {
         QTest::addColumn<QString>("metin");
         QTest::addColumn<int>("miktar");
         QTest::newRow("normal") << "12" << 12;
-        QTest::newRow("zero") << "0" << 1;
-        QTest::newRow("negative") << "-5" << 1;
-        QTest::newRow("too many") << "123456" << 10000;
-        QTest::newRow("huge") << "99999999999999999999" << 4; // unreadable: the last valid value
-        QTest::newRow("empty") << "" << 4;
-        QTest::newRow("letters") << "abc" << 4;
         QTest::newRow("blanks") << " 7 " << 7;
+        QTest::newRow("negative") << "-5" << 0;
+        QTest::newRow("too many") << "123456" << 0;
+        QTest::newRow("huge") << "99999999999999999999" << 0;
+        QTest::newRow("letters") << "abc" << 0;
     }
-    void miktarSinirlari() {
+    void miktarMetni() {
         QFETCH(QString, metin);
         QFETCH(int, miktar);
         Tstokayarinti d;
         d.Doldur(AyrintiDegerleriAl(GirisYolu::StokListesi, liste, 0, 3));
         d.show();
         d.adet()->setValue(4);
-        d.adet()->lineEdit()->setText(metin); // what no validator stopped
+        d.adet()->lineEdit()->setText(metin);
         QCOMPARE(d.Miktar(), miktar);
         QCOMPARE(d.geneltutar()->text(), goster(IkiHaneYuvarla(94.40 * miktar)));
-        QVERIFY(d.Miktar() >= 1 && d.Miktar() <= 10000);
-    }
-
-    // Keys typed by the user never get past the range either.
-    void yazilanMiktar() {
-        Tstokayarinti d;
-        d.Doldur(AyrintiDegerleriAl(GirisYolu::StokListesi, liste, 0, 3));
-        d.show();
-        d.adet()->lineEdit()->selectAll();
-        QTest::keyClicks(d.adet(), QStringLiteral("99999"));
-        QVERIFY(d.Miktar() <= 10000);
-        d.adet()->lineEdit()->selectAll();
-        QTest::keyClicks(d.adet(), QStringLiteral("0"));
-        QTest::keyClick(d.adet(), Qt::Key_Return);
-        QCOMPARE(d.result(), int(QDialog::Accepted));
-        QVERIFY(d.Miktar() >= 1 && d.Miktar() <= 10000);
     }
 };
 
