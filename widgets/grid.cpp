@@ -192,10 +192,16 @@ protected:
     }
 
     void contextMenuEvent(QContextMenuEvent *event) override {
+        // The cell under the mouse takes the focus, row and column, so that the menu acts on
+        // what was clicked.
         const QModelIndex index = indexAt(event->pos());
-        if (index.isValid())
-            setCurrentIndex(model()->index(
-                index.row(), currentIndex().isValid() ? currentIndex().column() : index.column()));
+        if (index.isValid()) {
+            int column = index.column();
+            if (!m_grid->isFocusable(column))
+                column = currentIndex().isValid() ? currentIndex().column()
+                                                  : m_grid->firstFocusableColumn();
+            setCurrentIndex(model()->index(index.row(), std::max(column, 0)));
+        }
         if (m_grid->m_contextMenu)
             m_grid->m_contextMenu->exec(event->globalPos());
     }
@@ -628,40 +634,138 @@ void KolonAyarla(Grid &grid, int screenWidth) {
         grid.bestFit();
 }
 
+namespace {
+
+bool isNumericField(FieldType t) {
+    switch (t) {
+    case FieldType::Integer:
+    case FieldType::Int64:
+    case FieldType::Double:
+    case FieldType::Currency:
+    case FieldType::Bcd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Weighted shares of `available`: weight x trunc(available / sum of weights), except that no
+// column gets less than its floor; a column held at its floor leaves the sharing and the others
+// share what is left. Columns of weight 0 get their floor.
+std::vector<int> shareByWeight(int available, const std::vector<int> &weights,
+                               const std::vector<int> &floors) {
+    const std::size_t n = weights.size();
+    std::vector<bool> held(n, false);
+    std::vector<int> out(n, 0);
+    for (;;) {
+        int sum = 0;
+        int rest = available;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (held[i] || weights[i] <= 0)
+                rest -= floors[i];
+            else
+                sum += weights[i];
+        }
+        // the quotient is truncated before the multiplication, as the layout rule says
+        const int unit = sum > 0 ? std::max(0, int(std::trunc(double(rest) / sum))) : 0;
+        bool changed = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (held[i] || weights[i] <= 0) {
+                out[i] = floors[i];
+            } else if (weights[i] * unit < floors[i]) {
+                held[i] = true;
+                changed = true;
+            } else {
+                out[i] = weights[i] * unit;
+            }
+        }
+        if (!changed)
+            return out;
+    }
+}
+
+} // namespace
+
 void Grid::applyWeights(int width, ZeroWeight zero) {
     const auto &cols = m_model->columns();
     const bool fitted = zero == ZeroWeight::Fitted;
+    std::vector<int> shown, weights, floors;
     int sum = 0;
-    int fittedWidth = 0; // taken by the shown columns of weight 0
-    std::vector<int> best(std::size_t(cols.size()), 0);
     for (int c = 0; c < cols.size(); ++c) {
         if (m_view->isColumnHidden(c))
             continue;
         const int w = std::max(cols[c].weight, 0);
         sum += w;
-        if (fitted && w == 0) {
-            best[std::size_t(c)] = bestWidth(c);
-            fittedWidth += best[std::size_t(c)];
+        shown.push_back(c);
+        if (w == 0) {
+            weights.push_back(0);
+            floors.push_back(fitted ? bestWidth(c) : 0);
+        } else {
+            weights.push_back(w);
+            // A number is never cut, whatever its share.
+            floors.push_back(std::max(numberWidth(c), fitted ? kMinimumWeightedWidth : 0));
         }
     }
     if (sum <= 0 && !fitted)
         return;
-    // the quotient is truncated before the multiplication, as the layout rule says
-    const int unit =
-        sum > 0 ? std::max(0, int(std::trunc(double(width - 30 - fittedWidth) / sum))) : 0;
+    const std::vector<int> sizes = shareByWeight(width - 30, weights, floors);
     {
         const PaintPause pause(m_view);
-        for (int c = 0; c < cols.size(); ++c) {
-            if (m_view->isColumnHidden(c))
-                continue;
-            const int w = std::max(cols[c].weight, 0);
-            int size = w * unit;
-            if (fitted)
-                size = w == 0 ? best[std::size_t(c)] : std::max(size, kMinimumWeightedWidth);
-            m_header->resizeSection(c, size);
-        }
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            m_header->resizeSection(shown[i], sizes[i]);
     }
     m_footer->update();
+}
+
+int Grid::numberWidth(int column) const {
+    const GridColumn &col = m_model->columns()[column];
+    const int field = m_model->fieldColumn(column);
+    const ResultTable *table = m_model->table();
+    const bool number = col.kind == CellKind::Number || col.kind == CellKind::Money ||
+                        ((col.kind == CellKind::Text || col.kind == CellKind::WrappedText) &&
+                         table && field >= 0 && isNumericField(table->field(field).type));
+    if (!number)
+        return 0;
+    // Every value counts, not only the first rows: the widest text is among the first rows,
+    // the largest and the smallest value.
+    const std::vector<int> &rows = m_model->dataRows();
+    QList<int> measured;
+    const int n = std::min<int>(int(rows.size()), 1000);
+    for (int i = 0; i < n; ++i)
+        measured << rows[std::size_t(i)];
+    if (table && field >= 0 && std::size_t(n) < rows.size()) {
+        int lo = -1, hi = -1;
+        for (const int r : rows) {
+            if (table->isNull(r, field))
+                continue;
+            const double v = table->doubleValue(r, field);
+            if (lo < 0 || v < table->doubleValue(lo, field))
+                lo = r;
+            if (hi < 0 || v > table->doubleValue(hi, field))
+                hi = r;
+        }
+        for (const int r : {lo, hi})
+            if (r >= 0)
+                measured << r;
+    }
+    const QFontMetrics fm(m_look.font);
+    int content = 0;
+    for (const int r : std::as_const(measured))
+        content = std::max(content, fm.horizontalAdvance(m_model->displayText(r, column)));
+    int width = content > 0 ? content + 2 * GridDelegate::kPadding + 4 : 0;
+    // The footer box draws its text bold, 6 px inside each edge.
+    QFont bold = m_look.font;
+    bold.setBold(true);
+    const QFontMetrics footer(bold);
+    QStringList sums;
+    if (isFooterVisible())
+        sums << m_model->summaryText(column);
+    for (int g = 0; g < m_model->groupCount(); ++g)
+        sums << m_model->groupSummaryText(g, column);
+    for (const QString &t : std::as_const(sums))
+        if (!t.isEmpty())
+            width = std::max(width, footer.horizontalAdvance(t) + 14);
+    return width;
 }
 
 int Grid::bestWidth(int column) const {
@@ -698,7 +802,7 @@ int Grid::bestWidth(int column) const {
         break;
     }
     width = std::max(width, content + 2 * GridDelegate::kPadding + 4);
-    return std::min(width, 800);
+    return std::max(std::min(width, 800), numberWidth(column));
 }
 
 void Grid::bestFit() {
@@ -737,12 +841,33 @@ void Grid::applyAutoWidth() {
     const int available = m_view->viewport()->width();
     if (total <= 0 || available <= 0)
         return;
+    // Numbers keep their full width; the other columns share what is left in proportion.
+    std::vector<int> floors(std::size_t(n), 0);
+    double shared = 0;
+    int held = 0;
+    for (int c = 0; c < n; ++c) {
+        if (m_view->isColumnHidden(c))
+            continue;
+        floors[std::size_t(c)] = numberWidth(c);
+        if (floors[std::size_t(c)] > 0)
+            held += floors[std::size_t(c)];
+        else
+            shared += m_autoBase[std::size_t(c)];
+    }
+    const bool squeezed = held > 0 && total > available;
     int used = 0;
     for (int c = 0; c < n; ++c) {
         if (m_view->isColumnHidden(c))
             continue;
-        const int w = c == last ? available - used
-                                : int(std::floor(m_autoBase[std::size_t(c)] * available / total));
+        const double base = m_autoBase[std::size_t(c)];
+        int w = 0;
+        if (!squeezed)
+            w = c == last ? available - used : int(std::floor(base * available / total));
+        else if (floors[std::size_t(c)] > 0)
+            w = floors[std::size_t(c)];
+        else
+            w = shared > 0 ? int(std::floor(base * std::max(0, available - held) / shared)) : 0;
+        w = std::max(w, floors[std::size_t(c)]);
         m_header->resizeSection(c, std::max(w, 0));
         used += w;
     }

@@ -90,11 +90,12 @@ public:
     void requestLayout();
 
     // Each visible column gets weight x trunc((width - 30) / sum of visible weights), in one
-    // update. With ZeroWeight::NoWidth a visible column of weight 0 gets width 0 and nothing
-    // changes when the visible weights add up to 0. With ZeroWeight::Fitted every shown column
-    // stays usable: a column of weight 0 is fitted to its content and the weighted columns share
-    // what is left (at least kMinimumWeightedWidth each); when all visible weights are 0, every
-    // visible column is fitted.
+    // update; a number column never gets less than its widest value and footer need, and the
+    // others share what is left. With ZeroWeight::NoWidth a visible column of weight 0 gets width 0
+    // and nothing changes when the visible weights add up to 0. With ZeroWeight::Fitted every shown
+    // column stays usable: a column of weight 0 is fitted to its content and the weighted columns
+    // share what is left (at least kMinimumWeightedWidth each); when all visible weights are 0,
+    // every visible column is fitted.
     enum class ZeroWeight { NoWidth, Fitted };
     static constexpr int kMinimumWeightedWidth = 24;
     void applyWeights(int width, ZeroWeight zero = ZeroWeight::NoWidth);
@@ -173,6 +174,9 @@ private:
     void updateSpans();
     void applyAutoWidth();
     int bestWidth(int column) const;
+    // The width a number column needs to show its widest value and its footer whole; 0 for
+    // other columns.
+    int numberWidth(int column) const;
     int firstFocusableColumn() const;
     bool isFocusable(int column) const;
     void setCurrent(int row, int column);

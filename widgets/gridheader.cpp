@@ -36,6 +36,16 @@ QRect GridHeader::filterButtonRect(int logicalIndex) const {
     return {x, (height() - 18) / 2, 16, 18};
 }
 
+int GridHeader::HeaderTextFlags(const QFontMetrics &fm, const QRect &rect, const QString &text) {
+    const int base = Qt::AlignLeft | Qt::AlignVCenter;
+    for (const int wrap : {int(Qt::TextWordWrap), int(Qt::TextWrapAnywhere)}) {
+        const QRect r = fm.boundingRect(rect, wrap, text);
+        if (r.width() <= rect.width() && r.height() <= rect.height())
+            return base | wrap;
+    }
+    return base | Qt::TextSingleLine;
+}
+
 void GridHeader::paintSection(QPainter *p, const QRect &rect, int logicalIndex) const {
     const GridLook &look = m_grid->look();
     const GridModel *model = m_grid->model();
@@ -87,16 +97,13 @@ void GridHeader::paintSection(QPainter *p, const QRect &rect, int logicalIndex) 
         const QRect textRect(rect.left() + 6, rect.top() + 2, right - rect.left() - 6,
                              rect.height() - 4);
         const QFontMetrics fm(look.headerFont);
-        // Wrap a long caption onto more lines when the header is high enough and every word
-        // fits; otherwise one elided line.
-        const QRect wrapped = fm.boundingRect(textRect, Qt::TextWordWrap, text);
-        const bool wraps =
-            wrapped.width() <= textRect.width() && wrapped.height() <= textRect.height();
-        if (wraps)
-            p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        // A caption that does not fit goes on to more lines while the header is high enough:
+        // between words, or inside a word wider than the column; otherwise one elided line.
+        const int flags = HeaderTextFlags(fm, textRect, text);
+        if (flags & Qt::TextSingleLine)
+            p->drawText(textRect, flags, fm.elidedText(text, Qt::ElideRight, textRect.width()));
         else
-            p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                        fm.elidedText(text, Qt::ElideRight, textRect.width()));
+            p->drawText(textRect, flags, text);
     }
     p->restore();
 }

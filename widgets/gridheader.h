@@ -12,6 +12,9 @@ class GridHeader final : public QHeaderView {
 public:
     explicit GridHeader(Grid *grid);
     QRect filterButtonRect(int logicalIndex) const; // viewport coordinates; null when none
+    // How a caption is drawn in `rect`: wrapped between words, or anywhere when a word is wider
+    // than the rect, while all lines fit; else Qt::TextSingleLine (drawn elided).
+    static int HeaderTextFlags(const QFontMetrics &fm, const QRect &rect, const QString &text);
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;

@@ -1,9 +1,13 @@
 #include "fixture.h"
 #include "widgets/grid.h"
+#include "widgets/griddelegate.h"
+#include "widgets/gridheader.h"
 #include "widgets/gridmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace zenvo;
@@ -67,6 +72,36 @@ void type(QWidget *widget, const QString &text) {
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// A cart-like table: many weighted columns and one money column whose values and footer sum
+// run into the tens of thousands; row `big` holds the largest amount.
+ResultTable wideMoneyTable(int rows, int big) {
+    ResultTable t;
+    for (const char *name : {"BARKOD", "ADI", "MARKA", "MODEL", "OEMNO", "ACIKLAMA"})
+        t.addField({QString::fromLatin1(name), FieldType::String, 40});
+    t.addField({QStringLiteral("MIKTAR"), FieldType::Integer, 0});
+    t.addField({QStringLiteral("TUTAR"), FieldType::Double, 0});
+    t.addField({QStringLiteral("NETTUTAR"), FieldType::Double, 0});
+    for (int r = 0; r < rows; ++r) {
+        const double amount = r == big ? 987654.32 : 33768.12 + r;
+        t.appendRow({QStringLiteral("B-%1").arg(r), QStringLiteral("FREN BALATASI ÖN"),
+                     QStringLiteral("FORD"), QStringLiteral("FOCUS"), QStringLiteral("OEM"),
+                     QString(), 123456, amount, amount});
+    }
+    SayiFormatla(t);
+    return t;
+}
+
+QList<GridColumn> wideMoneyColumns() {
+    return {column("BARKOD", "Barkod", 2),
+            column("ADI", "Stok Açıklama", 3),
+            column("MARKA", "Marka", 2),
+            column("MODEL", "Model", 2),
+            column("OEMNO", "OEMNo", 2),
+            column("ACIKLAMA", "Açıklama", 3),
+            column("MIKTAR", "Miktar", 1, CellKind::Number),
+            column("TUTAR", "Tutar", 1, CellKind::Money),
+            column("NETTUTAR", "Kampanyalı Net Tutar", 1, CellKind::WrappedText)};
+}
 } // namespace
 
 class TestGrid : public QObject {
@@ -159,6 +194,131 @@ private slots:
         QVERIFY(f.grid.view()->updatesEnabled());
         QVERIFY(f.grid.view()->viewport()->updatesEnabled());
         f.grid.setParent(nullptr);
+    }
+
+    // Every number and money column is at least as wide as its widest value and its footer,
+    // whichever way the widths are laid out; the weighted text columns share the rest. The
+    // widest value may lie beyond the first thousand rows.
+    void numbersNeverCut_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("weights") << "weights" << 5;
+        QTest::newRow("weights, fitted zero") << "fitted" << 5;
+        QTest::newRow("KolonAyarla wide screen") << "wide" << 5;
+        QTest::newRow("KolonAyarla narrow screen") << "narrow" << 5;
+        QTest::newRow("auto width") << "auto" << 5;
+        QTest::newRow("weights, 1500 rows") << "weights" << 1500;
+        QTest::newRow("narrow screen, 1500 rows") << "narrow" << 1500;
+    }
+    void numbersNeverCut() {
+        QFETCH(QString, layout);
+        QFETCH(int, rows);
+        ResultTable table = wideMoneyTable(rows, rows - 2);
+        Grid grid;
+        grid.setColumns(wideMoneyColumns());
+        grid.setFooterSummaries({{SummaryKind::Sum, QStringLiteral("TUTAR")},
+                                 {SummaryKind::Sum, QStringLiteral("NETTUTAR")},
+                                 {SummaryKind::Sum, QStringLiteral("MIKTAR")}});
+        grid.setFooterVisible(true);
+        grid.setTable(&table);
+        grid.resize(700, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        if (layout == u"weights")
+            grid.applyWeights(grid.width());
+        else if (layout == u"fitted")
+            grid.applyWeights(grid.width(), Grid::ZeroWeight::Fitted);
+        else if (layout == u"wide")
+            KolonAyarla(grid, 1600);
+        else if (layout == u"narrow")
+            KolonAyarla(grid, 1152);
+        else
+            grid.setAutoWidth(true);
+
+        const QFontMetrics cells(grid.look().font);
+        QFont bold = grid.look().font;
+        bold.setBold(true);
+        const QFontMetrics footer(bold);
+        for (const char *key : {"MIKTAR", "TUTAR", "NETTUTAR"}) {
+            const QString k = QString::fromLatin1(key);
+            const int width = grid.columnWidth(k);
+            // as the cell and the footer draw them
+            for (int r = 0; r < table.rowCount(); ++r) {
+                const QString text = grid.displayText(r, k);
+                QCOMPARE(cells.elidedText(text, Qt::ElideRight, width - 2 * GridDelegate::kPadding),
+                         text);
+            }
+            const QString sum = grid.footerText(k);
+            QVERIFY(!sum.isEmpty());
+            QCOMPARE(footer.elidedText(sum, Qt::ElideLeft, width - 12), sum);
+        }
+        if (layout == u"weights" || layout == u"wide") {
+            // the text columns share what the numbers leave, by weight
+            const int numbers = grid.columnWidth(u"MIKTAR") + grid.columnWidth(u"TUTAR") +
+                                grid.columnWidth(u"NETTUTAR");
+            const int unit = (grid.width() - 30 - numbers) / 14;
+            QCOMPARE(grid.columnWidth(u"ADI"), 3 * unit);
+            QCOMPARE(grid.columnWidth(u"MARKA"), 2 * unit);
+        }
+    }
+
+    // When there is room the weights alone decide, numbers included.
+    void numbersTakeTheirShareWhenItFits() {
+        ResultTable table = wideMoneyTable(3, 0);
+        Grid grid;
+        grid.setColumns(wideMoneyColumns());
+        grid.setTable(&table);
+        grid.resize(1900, 300);
+        grid.applyWeights(1900);
+        const int unit = (1900 - 30) / 17;
+        QCOMPARE(grid.columnWidth(u"TUTAR"), unit);
+        QCOMPARE(grid.columnWidth(u"ADI"), 3 * unit);
+    }
+
+    // A caption wider than its column goes on to a second line of the 40 px header, also a
+    // single word; only what cannot fit in the height is elided.
+    void headerCaptionsWrap_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("fits") << "Tutar" << 100 << true;
+        QTest::newRow("two words") << "Kampanyalı Fiyat" << 90 << true;
+        QTest::newRow("one long word") << "Kampanyalı" << 50 << true;
+        QTest::newRow("three words") << "KDV Dahil Fiyat" << 70 << true;
+        QTest::newRow("too long for two lines")
+            << "Kampanyalı Fiyat Listesi Toplamı" << 40 << false;
+    }
+    void headerCaptionsWrap() {
+        QFETCH(QString, caption);
+        QFETCH(int, width);
+        QFETCH(bool, whole);
+        const GridLook look;
+        const QFontMetrics fm(look.headerFont);
+        const QRect rect(0, 2, width, look.headerHeight - 4);
+        const int flags = GridHeader::HeaderTextFlags(fm, rect, caption);
+        QCOMPARE(!(flags & Qt::TextSingleLine), whole);
+        if (whole) {
+            const QRect used = fm.boundingRect(rect, flags, caption);
+            QVERIFY(used.width() <= width && used.height() <= rect.height());
+        }
+    }
+
+    // A right click focuses the cell under the mouse, row and column, before the menu opens.
+    void rightClickFocusesTheCell() {
+        Fixture f;
+        QMenu menu;
+        menu.addAction(QStringLiteral("Satır Değiştir"));
+        f.grid.setContextMenu(&menu);
+        f.grid.setColumnVisible(u"SEC", true);
+        f.grid.setColumnWidth(u"SEC", 60);
+        QVERIFY(f.grid.focusRow(1, u"SEC"));
+        const QPoint at = cellCentre(f.grid, 4, "MARKA");
+        QTimer::singleShot(0, &menu, [&menu] { menu.close(); });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                f.grid.view()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(f.grid.view()->viewport(), &event);
+        QCOMPARE(f.grid.focusedRow(), 4);
+        QCOMPARE(f.grid.focusedColumn(), QStringLiteral("MARKA"));
     }
 
     void kolonAyarlaFollowsScreenWidth() {
