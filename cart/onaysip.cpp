@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace zenvo {
@@ -30,17 +32,22 @@ TONAYSIP::TONAYSIP(QWidget *owner, const QString &ozet, const QString &uyari)
     setWindowTitle(QStringLiteral("Sipariş Onay"));
     setModal(true);
 
-    // A very long message must not push the dialog off the screen.
-    int maxWidth = 900;
-    if (const QScreen *s = owner ? owner->screen() : QGuiApplication::primaryScreen())
-        maxWidth = std::max(400, std::min(maxWidth, s->availableGeometry().width() - 80));
+    // A very long message must not push the dialog off the screen: the summary scrolls.
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int maxWidth = std::max(400, std::min(900, available.width() - 80));
 
     m_label2 = new QLabel(ozet, this);
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setTextFormat(Qt::PlainText);
     m_label2->setFont(courierFont(16, true));
     m_label2->setWordWrap(true);
-    m_label2->setMaximumWidth(maxWidth);
+    m_label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_ozet = new QScrollArea(this);
+    m_ozet->setObjectName(QStringLiteral("ozetAlani"));
+    m_ozet->setFrameShape(QFrame::NoFrame);
+    m_ozet->setWidgetResizable(true);
+    m_ozet->setWidget(m_label2);
 
     m_label3 = new QLabel(uyari, this);
     m_label3->setObjectName(QStringLiteral("Label3"));
@@ -76,19 +83,45 @@ TONAYSIP::TONAYSIP(QWidget *owner, const QString &ozet, const QString &uyari)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 14);
     layout->setSpacing(12);
-    layout->addWidget(m_label2);
+    layout->addWidget(m_ozet);
     layout->addWidget(m_label3);
     layout->addWidget(m_label1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The summary as wide as its longest line (within maxWidth) and as high as its text,
+    // unless that would take the dialog past the screen's height (frame included).
+    const QFontMetrics fm(m_label2->font());
+    int widest = 0;
+    for (const QString &line : ozet.split(u'\n'))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int width = std::min(widest + 4, maxWidth);
+    const int textHeight = m_label2->heightForWidth(width);
+    int rest = layout->contentsMargins().top() + layout->contentsMargins().bottom() +
+               3 * layout->spacing() + std::max(m_button1->sizeHint().height(), 36) +
+               m_label1->heightForWidth(width);
+    if (!uyari.isEmpty())
+        rest += layout->spacing() + m_label3->heightForWidth(width);
+    const int frame = 60; // title bar and borders
+    const int room = std::max(120, available.height() - frame - rest);
+    const bool scrolls = textHeight > room;
+    const int bar = scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    m_ozet->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_ozet->setFixedSize(width + bar, scrolls ? room : textHeight);
+    m_label3->setMaximumWidth(width + bar);
 }
 
 void TONAYSIP::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    // Centred over the main window.
+    // Centred over the main window, and kept on its screen.
     if (QWidget *owner = parentWidget()) {
         QRect r = frameGeometry();
         r.moveCenter(owner->window()->frameGeometry().center());
+        if (const QScreen *s = owner->screen()) {
+            const QRect a = s->availableGeometry();
+            r.moveLeft(std::max(a.left(), std::min(r.left(), a.right() - r.width() + 1)));
+            r.moveTop(std::max(a.top(), std::min(r.top(), a.bottom() - r.height() + 1)));
+        }
         move(r.topLeft());
     }
 }

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace zenvo {
 
@@ -30,6 +31,7 @@ public:
     TONAYSIP(QWidget *owner, const QString &ozet, const QString &uyari);
 
     QLabel *Label1() const { return m_label1; }
+    QScrollArea *ozetAlani() const { return m_ozet; } // the summary, scrolling when long
     QLabel *Label2() const { return m_label2; }
     QLabel *Label3() const { return m_label3; }
     QPushButton *Button1() const { return m_button1; }
@@ -39,6 +41,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QScrollArea *m_ozet;
     QLabel *m_label1;
     QLabel *m_label2;
     QLabel *m_label3;

@@ -75,4 +75,20 @@ void SecimGrubu::clickItem(int index) {
         b->click();
 }
 
+void SecimGrubu::setOnerilenGenislik(int width) {
+    m_onerilen = width;
+    updateGeometry();
+}
+
+QSize SecimGrubu::sizeHint() const {
+    QSize s = QGroupBox::sizeHint();
+    s.setWidth(std::max(s.width(), m_onerilen));
+    return s;
+}
+
+QSize SecimGrubu::minimumSizeHint() const {
+    // Whole captions: the content's own width, not the group's usual minimum.
+    return QGroupBox::minimumSizeHint().expandedTo(QGroupBox::sizeHint());
+}
+
 } // namespace zenvo

@@ -28,6 +28,12 @@ public:
     // Chooses an item as a click of the user does (clicked is emitted).
     void clickItem(int index);
 
+    // The width the group takes when there is room; it is never narrower than its items'
+    // captions, and no wider than this when the row is short of room.
+    void setOnerilenGenislik(int width);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     // The user clicked an item (also the arrow keys, which move the choice).
     void clicked(int index);
@@ -40,6 +46,7 @@ private:
     QList<Item> m_items;
     QButtonGroup *m_group;
     QVBoxLayout *m_layout;
+    int m_onerilen = 0;
 };
 
 } // namespace zenvo

@@ -11,6 +11,7 @@
 #include "widgets/grid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -129,13 +130,16 @@ QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: 
         pageLayout->addWidget(this);
         sayfa->installEventFilter(this);
         // "Gönder" is the default button while the tab is shown: Enter in a control that does
-        // not use Enter itself (the memo does) presses it.
+        // not use Enter itself (the memo does) presses it. A focused push button takes Enter
+        // itself, as in a dialog.
         auto *enter = new QShortcut(sayfa);
         enter->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
         enter->setContext(Qt::WidgetWithChildrenShortcut);
         connect(enter, &QShortcut::activated, this, [this] {
-            if (m_button1->isEnabled())
-                m_button1->click();
+            auto *odak = qobject_cast<QPushButton *>(QApplication::focusWidget());
+            QPushButton *tus = odak && m_sayfa->isAncestorOf(odak) ? odak : m_button1;
+            if (tus->isEnabled())
+                tus->click();
         });
     }
 
@@ -272,12 +276,14 @@ QWidget *SepetSekmesi::buildLowerPanel() {
 
     m_teslimbox = new SecimGrubu(QStringLiteral("Teslim Durumu"), panel);
     m_teslimbox->setObjectName(QStringLiteral("teslimbox"));
-    m_teslimbox->setFixedWidth(135);
+    // Their usual widths, wider when an item's caption needs it; short of room they give up
+    // only what their captions do not need.
+    m_teslimbox->setOnerilenGenislik(135);
     row->addWidget(m_teslimbox);
 
     m_boxkargo = new SecimGrubu(QStringLiteral("Kargo Türleri"), panel);
     m_boxkargo->setObjectName(QStringLiteral("boxkargo"));
-    m_boxkargo->setFixedWidth(208);
+    m_boxkargo->setOnerilenGenislik(208);
     row->addWidget(m_boxkargo);
 
     auto *kargoGrubu = new QGroupBox(QStringLiteral("Kargo"), panel);

@@ -239,14 +239,18 @@ void SepetSekmesi::TeslimKargoAl() {
         const std::unique_ptr<ResultTable> kargo = proxy.KargoVer();
         doldur(*m_boxkargo, kargo.get());
         m_boxkargo->setItemIndex(-1);
+        // No kind is chosen now, so the next click on any kind loads its firms.
+        m_firmaTuru = -1;
     });
 }
 
 void SepetSekmesi::boxkargoClick() {
-    m_uyarikargo->clear();
     const int i = m_boxkargo->itemIndex();
-    if (i >= 0)
-        KargolarAl(m_boxkargo->itemId(i));
+    // A click on the kind whose firms are on offer changes nothing.
+    if (i < 0 || m_boxkargo->itemId(i) == m_firmaTuru)
+        return;
+    m_uyarikargo->clear();
+    KargolarAl(m_boxkargo->itemId(i));
 }
 
 bool SepetSekmesi::KargolarAl(int kargoTuru) {
@@ -255,12 +259,14 @@ bool SepetSekmesi::KargolarAl(int kargoTuru) {
     m_kargocombo->clear();
     m_kargocombo->addItem(QStringLiteral(" "), -1);
     m_kargo.clearRows();
+    m_firmaTuru = -1;
     std::unique_ptr<ResultTable> firmalar;
     if (!callServer(m_ortam.bagc(), ConnectMessage::Show,
                     [&](TServerMethods1Client &proxy) { firmalar = proxy.KargolarVer(kargoTuru); }))
         return false;
     if (firmalar)
         m_kargo.loadReader(std::move(*firmalar));
+    m_firmaTuru = kargoTuru;
     const int adi = m_kargo.fieldIndex(u"ADI");
     if (adi >= 0) {
         for (int r = 0; r < m_kargo.rowCount(); ++r)

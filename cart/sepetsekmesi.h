@@ -107,6 +107,7 @@ private:
     QWidget *m_sayfa;
     ResultTable m_sepet;
     ResultTable m_kargo;
+    int m_firmaTuru = -1; // the cargo kind whose firms m_kargo holds; -1: none loaded
     bool m_yuklendi = false;
     VadeUyarisi *m_vadeUyarisi = nullptr;
     int m_ekranGenisligi = 0;

@@ -1,6 +1,8 @@
 // Renders the cart tab with a few chosen lines and its lower panel, and the order confirmation,
 // into PNG files for looking at them (a real zenvo-server runs in-process):
 //   cart_shots sepet.png onay.png [width height]
+// The confirmation is taken with the whole screen around it (run under Xvfb), so that a dialog
+// that outgrows the screen shows.
 #include "app/application.h"
 #include "app/messages.h"
 #include "cart/onaysip.h"
@@ -15,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -52,8 +55,9 @@ int main(int argc, char **argv) {
     demo.call([&](TServerMethods1Client &proxy) {
         proxy.SepetHepsiniSil(freshCopy(form.sbilgi()));
         auto items = proxy.StokAraGetir(QStringLiteral("FREN"), freshCopy(form.sbilgi()));
-        const double qty[] = {4, 2, 10, 1, 6, 3};
-        for (int r = 0; r < 6 && r < items->rowCount(); ++r) {
+        // Five lines whose totals run into the tens of thousands.
+        const double qty[] = {40, 25, 100, 15, 60};
+        for (int r = 0; r < 5 && r < items->rowCount(); ++r) {
             const ResultTable &t = *items;
             proxy.SepetEkle2(freshCopy(form.sbilgi()), form.sbilgi().CARINO(),
                              int(t.intValue(r, col(t, "STOK_STOKNO"))),
@@ -83,8 +87,11 @@ int main(int argc, char **argv) {
     tab->boxkargo()->clickItem(0);
     tab->kargocombo()->setCurrentIndex(1);
     tab->kargocomboChange();
-    tab->aciklamagir()->setPlainText(QStringLiteral("Öğleden önce teslim lütfen.\nFaturayı "
-                                                    "şubeye gönderiniz."));
+    // A note of 5,000 characters: the confirmation must stay on the screen.
+    QString note = QStringLiteral("Öğleden önce teslim lütfen.\nFaturayı şubeye gönderiniz. ");
+    while (note.size() < 5000)
+        note += QStringLiteral("Paketler ayrı ayrı etiketlensin, kırılacak parça var. ");
+    tab->aciklamagir()->setPlainText(note.left(5000));
     QCoreApplication::processEvents();
     if (!form.grab().save(QString::fromLocal8Bit(argv[1])))
         return 1;
@@ -97,7 +104,9 @@ int main(int argc, char **argv) {
         if (!d || !d->isVisible())
             return;
         poll.stop();
-        saved = d->grab().save(QString::fromLocal8Bit(argv[2]));
+        QCoreApplication::processEvents();
+        const QPixmap screen = d->screen()->grabWindow(0);
+        saved = (screen.isNull() ? d->grab() : screen).save(QString::fromLocal8Bit(argv[2]));
         d->Button2()->click();
     });
     poll.start();

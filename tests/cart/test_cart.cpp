@@ -3,15 +3,20 @@
 // widths, and what a failed connection or a server error leaves.
 #include "tests/cart/fixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMutex>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 using namespace zenvo;
 using namespace zenvo::testing;
@@ -184,6 +189,42 @@ private slots:
         QCOMPARE(f.serverChoices(), before);
     }
 
+    // Opening the cart with the server down: both calls on the user-interface thread show the
+    // busy cursor for every one of their attempts, and it is gone before each message.
+    void busyCursorWhileTheServerIsDown() {
+        CartFixture f;
+        f.open();
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+        f.form->bagc().SetPort(deadPort());
+        QMutex lock;
+        QList<int> shapes; // cursor shape at each wait on the user-interface thread; -1: none
+        SetBaglantiBekleyici([&](int) {
+            if (QThread::currentThread() != qApp->thread())
+                return; // the overdue warning's own thread
+            const QCursor *c = QGuiApplication::overrideCursor();
+            const QMutexLocker locked(&lock);
+            shapes << (c ? int(c->shape()) : -1);
+        });
+        const auto restore = qScopeGuard([] { SetBaglantiBekleyici([](int) {}); });
+        QList<bool> cursorAtMessage;
+        const auto noCursor = [&](QWidget *) {
+            cursorAtMessage << (QGuiApplication::overrideCursor() != nullptr);
+        };
+        ModalAnswerer m;
+        for (int i = 0; i < 2; ++i)
+            m.expect({QStringLiteral("Hata"), QString::fromUtf8(kBaglantiMesaji),
+                      QStringLiteral("Tamam"), noCursor});
+        f.form->sPageControl1()->setCurrentWidget(f.form->ssepet());
+        QTRY_VERIFY2(m.done(), qPrintable(m.report()));
+        QCOMPARE(cursorAtMessage, (QList<bool>{false, false}));
+        const QMutexLocker locked(&lock);
+        QCOMPARE(shapes.size(), 22); // two calls of eleven attempts
+        for (int shape : std::as_const(shapes))
+            QCOMPARE(shape, int(Qt::WaitCursor));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
     void chooseAllAndNone() {
         CartFixture f;
         f.open();
@@ -342,10 +383,21 @@ private slots:
         int sum = 0;
         for (const QString &key : g->visibleColumns())
             sum += g->columns()[g->columnIndex(key)].weight;
-        const int unit = (g->width() - 30) / sum;
+        // A number column wider than its share keeps its full width; the others share the rest.
+        const int unit = g->columnWidth(u"SEC");
+        int held = 0, heldWeights = 0;
+        for (const QString &key : g->visibleColumns()) {
+            const GridColumn &c = g->columns()[g->columnIndex(key)];
+            if (g->columnWidth(key) != c.weight * unit) {
+                QVERIFY2(c.kind == CellKind::Number || c.kind == CellKind::Money, qPrintable(key));
+                QVERIFY(g->columnWidth(key) > c.weight * unit);
+                held += g->columnWidth(key);
+                heldWeights += c.weight;
+            }
+        }
+        QCOMPARE(unit, (g->width() - 30 - held) / (sum - heldWeights));
         QCOMPARE(g->columnWidth(u"STOKADI"), 3 * unit);
         QCOMPARE(g->columnWidth(u"BARKOD"), 2 * unit);
-        QCOMPARE(g->columnWidth(u"SEC"), unit);
 
         f.tab->setEkranGenisligi(1152);
         f.form->resize(1300, 900);
@@ -362,6 +414,80 @@ private slots:
         const int narrowUnit = (g->width() - 30) / sum;
         QVERIFY(g->columnWidth(u"STOKADI") != 3 * narrowUnit ||
                 g->columnWidth(u"SEC") != narrowUnit);
+    }
+
+    // On a screen of 1152 px the columns are fitted to the content after every load, not
+    // only after a resize.
+    void fittedAfterEveryLoad() {
+        CartFixture f;
+        f.open();
+        f.tab->setEkranGenisligi(1152);
+        f.showCart(); // empty: fitted to the captions
+        Grid *g = f.tab->cxGrid2();
+        const auto widths = [g] {
+            QList<int> out;
+            for (const QString &key : g->visibleColumns())
+                out << g->columnWidth(key);
+            return out;
+        };
+        const QList<int> empty = widths();
+        f.addItems(3);
+        QVERIFY(f.tab->SepetYukle());
+        QCOMPARE(f.tab->sepet().rowCount(), 3);
+        QTRY_VERIFY(widths() != empty);
+        const QList<int> loaded = widths();
+        g->bestFit();
+        QCOMPARE(widths(), loaded);
+        const QFontMetrics fm(g->look().font);
+        for (const char *key : {"BARKOD", "VERILISTARIHI", "OEMNO"}) {
+            const QString k = QString::fromLatin1(key);
+            for (int r = 0; r < 3; ++r)
+                QVERIFY2(g->columnWidth(k) >= fm.horizontalAdvance(g->displayText(r, k)), key);
+        }
+    }
+
+    // Every caption of the lower panel shows whole, the delivery kinds included, at 1152 and
+    // at 1600 px.
+    void lowerPanelShowsWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1152") << 1152;
+        QTest::newRow("1600") << 1600;
+    }
+    void lowerPanelShowsWhole() {
+        QFETCH(int, width);
+        CartFixture f;
+        f.open();
+        f.form->resize(width, 860);
+        f.showCart();
+        QTRY_COMPARE(f.form->width(), width);
+        auto *panel = f.tab->findChild<QWidget *>(QStringLiteral("Panel4"));
+        QVERIFY(panel);
+        QVERIFY(f.tab->teslimbox()->count() >= 3);
+        QCoreApplication::processEvents();
+        for (QAbstractButton *b : panel->findChildren<QAbstractButton *>()) {
+            if (b->text().isEmpty())
+                continue;
+            QVERIFY2(b->width() >= b->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3, group %4 hint %5")
+                                    .arg(b->text())
+                                    .arg(b->width())
+                                    .arg(b->sizeHint().width())
+                                    .arg(b->parentWidget()->width())
+                                    .arg(b->parentWidget()->sizeHint().width())));
+            const QRect inGroup(b->mapTo(panel, QPoint(0, 0)), b->size());
+            QVERIFY2(panel->rect().contains(inGroup), qPrintable(b->text()));
+            QVERIFY2(b->parentWidget()->rect().contains(b->geometry()), qPrintable(b->text()));
+        }
+        for (QLabel *l : panel->findChildren<QLabel *>()) {
+            if (l->text().isEmpty() || !l->isVisible())
+                continue;
+            if (l->wordWrap())
+                QVERIFY2(l->heightForWidth(l->width()) <= l->height(), qPrintable(l->text()));
+            else
+                QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+        }
+        QGroupBox *teslim = f.tab->teslimbox();
+        QVERIFY(teslim->width() >= teslim->sizeHint().width());
     }
 
     // A cart that cannot be reloaded keeps what it showed: after the connection message, and

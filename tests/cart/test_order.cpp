@@ -9,7 +9,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
+#include <QTemporaryDir>
 
 #include <atomic>
 
@@ -220,6 +224,105 @@ private slots:
         QCOMPARE(f.serverChoices(), cartBefore);
         if (setup == u"nofirm")
             QTRY_COMPARE(f.form->focusWidget(), f.tab->kargocombo());
+    }
+
+    // With an order ready to go, Enter on a focused push button of the tab presses that button,
+    // never "Gönder".
+    void enterOnFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("choice"); // every line's choice afterwards; -1 not checked
+        QTest::newRow("Hepsini Seç") << "Button4" << 1;
+        QTest::newRow("Seçimleri Kaldır") << "Button5" << 0;
+        QTest::newRow("Excel Kaydet") << "Button2" << -1;
+    }
+    void enterOnFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, choice);
+        CartFixture f;
+        prepareOrder(f);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("sepet.xls"));
+        f.tab->setDosyaSorucu([&] { return file; });
+        const int ordersBefore = f.orderCount();
+        QApplication::setActiveWindow(f.form.get());
+        QTRY_VERIFY(f.form->isActiveWindow());
+        auto *b = f.tab->findChild<QPushButton *>(button);
+        QVERIFY(b);
+        b->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), b);
+
+        ModalAnswerer m; // answers the confirmation, should "Gönder" be pressed
+        m.expect({QStringLiteral("Sipariş Onay"), QString(), QStringLiteral("Hayır")});
+        QTest::keyClick(b, Qt::Key_Return);
+        if (choice >= 0) {
+            QTRY_VERIFY(!f.localChoices().isEmpty());
+            for (int c : f.localChoices())
+                QCOMPARE(c, choice);
+            QCOMPARE(f.serverChoices(), f.localChoices());
+        } else {
+            QTRY_VERIFY(QFile::exists(file));
+        }
+        QCOMPARE(m.pending(), 1);
+        QCOMPARE(f.orderCount(), ordersBefore);
+    }
+
+    // Clicking the cargo kind already chosen keeps its firm and warning; only another kind
+    // reloads the firms.
+    void sameCargoKindAgain() {
+        CartFixture f;
+        prepareOrder(f);
+        const QString warning = f.tab->uyarikargo()->text();
+        QVERIFY(!warning.isEmpty());
+        clickRadio(f.tab->boxkargo(), 0);
+        QCOMPARE(f.tab->kargocombo()->currentText(), QStringLiteral("DOĞAN EKSPRES"));
+        QCOMPARE(f.tab->uyarikargo()->text(), warning);
+        ModalAnswerer m;
+        m.expect({QStringLiteral("Sipariş Onay"), QString(), QStringLiteral("Hayır")});
+        f.tab->Button1()->click();
+        QTRY_VERIFY2(m.done(), qPrintable(m.report()));
+
+        clickRadio(f.tab->boxkargo(), 1);
+        QCOMPARE(f.tab->kargocombo()->currentIndex(), 0);
+        QCOMPARE(f.tab->uyarikargo()->text(), QString());
+    }
+
+    // The confirmation never grows past the screen: a long note scrolls, its buttons stay on
+    // the screen; a short summary shows whole without a scroll bar.
+    void confirmationFitsTheScreen_data() {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("scrolls");
+        QString words;
+        while (words.size() < 5000)
+            words += QStringLiteral("Öğleden önce teslim lütfen, ");
+        QTest::newRow("5,000 characters") << words.left(5000) << true;
+        QTest::newRow("one word of 5,000") << QString(5000, u'x') << true;
+        QTest::newRow("many lines") << QStringLiteral("satır\n").repeated(200) << true;
+        QTest::newRow("short") << kNot << false;
+    }
+    void confirmationFitsTheScreen() {
+        QFETCH(QString, note);
+        QFETCH(bool, scrolls);
+        QWidget owner;
+        owner.resize(600, 400);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        const QString summary =
+            SiparisOzeti({"DEMO", "DEMO BAYİ", "Depodan Teslim Alınacak", "Anlaşmalı Kargo",
+                          "33.768,12", "DOĞAN EKSPRES", note});
+        TONAYSIP d(&owner, summary, QStringLiteral("Vadesi geçmiş bakiyeniz var"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QRect screen = owner.screen()->availableGeometry();
+        QVERIFY2(screen.contains(d.frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2").arg(d.width()).arg(d.height())));
+        for (QPushButton *b : {d.Button1(), d.Button2()}) {
+            QVERIFY(b->isVisible());
+            QVERIFY(screen.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())));
+        }
+        QCOMPARE(d.Label2()->text(), summary);
+        QCOMPARE(d.ozetAlani()->verticalScrollBar()->maximum() > 0, scrolls);
+        if (!scrolls)
+            QVERIFY(d.ozetAlani()->viewport()->height() >= d.Label2()->height());
     }
 
     // "Hayır" on the confirmation sends nothing and changes nothing.
