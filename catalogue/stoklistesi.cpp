@@ -234,8 +234,8 @@ void StokListesi::AramaBaslat() {
             s.m_ortam.setSekmeSayisi(Sekme::StokListesi, adet);
         s.m_ortam.araedit()->selectAll();
         s.m_ortam.araedit()->setFocus();
-        // A resize during the search was not laid out.
-        s.StokKolonAyarla();
+        // A resize during the search was not laid out; the columns the user chose stay.
+        s.m_grid->requestLayout();
         emit s.aramaBitti(!hata);
     };
     TabloYukle(std::move(y));

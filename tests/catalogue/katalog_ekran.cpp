@@ -1,6 +1,7 @@
 // Renders the catalogue against a demo server into PNG files, for looking at the result:
 //   katalog_ekran <folder>
 // stok_genis.png and stok_dar.png (the stock list after a search, 1400 and 1100 px wide),
+// stok_ekran.png (as wide as the screen),
 // diyalog.png (the item dialog with a picture), yeniler.png and kampanyali.png.
 #include "app/application.h"
 #include "catalogue/ozellisteler.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -59,6 +61,10 @@ int main(int argc, char **argv) {
     o.form.resize(1100, 900);
     dinlen(300);
     ok &= o.form.grab().save(klasor.filePath(QStringLiteral("stok_dar.png")));
+    // The whole screen, as the program fills it.
+    o.form.setGeometry(o.form.screen()->availableGeometry());
+    dinlen(300);
+    ok &= o.form.grab().save(klasor.filePath(QStringLiteral("stok_ekran.png")));
 
     // The item dialog of a row with a picture, three pieces.
     const ResultTable &t = s.stok();

@@ -8,6 +8,7 @@
 #include "widgets/busyindicator.h"
 #include "widgets/grid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -336,6 +337,46 @@ private slots:
         QVERIFY(!g->isColumnVisible(u"LISTEFIYAT1"));
         QCOMPARE(g->columnWidth(u"ADI"), 3 * birim(false));
         QVERIFY(g->view()->updatesEnabled());
+    }
+
+    // A search keeps the columns the user chose through the column chooser, hidden or shown;
+    // only a resize lays the stock list out again.
+    void aramaKolonlariKorur() {
+        AramaBetigi betik;
+        Ortam o(QStringLiteral("BAYI1"), betik.sunucu());
+        o.form.resize(1400, 800);
+        o.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&o.form));
+        Grid *g = o.katalog->stokListesi().cxGrid1();
+        const auto ara = [&] {
+            o.form.araedit()->setText(QStringLiteral("FREN"));
+            o.form.SpeedButton2()->click();
+            QTRY_VERIFY(aramaBitti(o.form));
+        };
+        ara();
+        QTRY_VERIFY(g->isColumnVisible(u"LISTEFIYAT1"));
+        const auto secici = [g](const char *baslik) -> QAction * {
+            for (QAction *a : g->columnChooserMenu()->actions())
+                if (a->text() == QString::fromUtf8(baslik))
+                    return a;
+            return nullptr;
+        };
+        // (the chooser's entries are made anew each time it is asked for)
+        QAction *liste = secici("Liste Fiyatı");
+        QVERIFY(liste && liste->isChecked());
+        liste->trigger();
+        QAction *oem = secici("Oem No");
+        QVERIFY(oem && !oem->isChecked());
+        oem->trigger();
+        QVERIFY(!g->isColumnVisible(u"LISTEFIYAT1"));
+        QVERIFY(g->isColumnVisible(u"OEMNO"));
+        for (int i = 0; i < 2; ++i) {
+            ara();
+            QCoreApplication::processEvents();
+            QVERIFY(!g->isColumnVisible(u"LISTEFIYAT1"));
+            QVERIFY(g->isColumnVisible(u"OEMNO"));
+        }
+        QVERIFY(g->columnWidth(u"OEMNO") > 0);
     }
 
     void fiyatBilgisi_data() {
