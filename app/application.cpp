@@ -2,8 +2,11 @@
 
 #include "app/messages.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace zenvo {
 
@@ -18,6 +21,17 @@ bool ZenvoApplication::notify(QObject *receiver, QEvent *event) {
         GenelHataGoster(std::current_exception());
         return false;
     }
+}
+
+bool QtCevirileriniYukle(QCoreApplication &app) {
+    auto *translator = new QTranslator(&app);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder)) {
+        delete translator;
+        return false;
+    }
+    return app.installTranslator(translator);
 }
 
 void GorunumUygula(QApplication &app) {
@@ -58,9 +72,11 @@ QPushButton:pressed { background: #BFE6E8; }
 QPushButton:default { border: 2px solid #1F9EA6; }
 QPushButton:disabled { color: #9AA2A8; background: #ECEFF1; border-color: #C4CACF; }
 QPushButton:focus { border-color: #1F9EA6; }
+/* A type rule here outweighs a box's own sheet: the password star is set here too. */
 QLineEdit {
     border: 1px solid #9FB0B8; border-radius: 2px; padding: 2px 4px; background: #FFFFFF;
     selection-background-color: #1F9EA6;
+    lineedit-password-character: 42;
 }
 QLineEdit:focus { border: 1px solid #1F9EA6; }
 QLineEdit:disabled { background: #ECEFF1; }

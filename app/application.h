@@ -13,6 +13,10 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// Loads Qt's own Turkish texts (standard buttons, file dialogs) into the application; false
+// when the translation files are not installed.
+bool QtCevirileriniYukle(QCoreApplication &app);
+
 // The program's look: a turquoise and grey palette with its style sheet.
 void GorunumUygula(QApplication &app);
 

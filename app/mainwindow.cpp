@@ -16,6 +16,7 @@
 #include "widgets/gifbanner.h"
 #include "widgets/marquee.h"
 #include "widgets/statusicons.h"
+#include "widgets/wrappingtabs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -283,7 +284,8 @@ void TForm1::buildSearchBar(QWidget *panel2) {
 }
 
 void TForm1::buildPages() {
-    m_pages = new QTabWidget(this);
+    // Several rows of tabs: all eight stay visible on a narrow screen.
+    m_pages = new WrappingTabWidget(this);
     m_pages->setObjectName(QStringLiteral("sPageControl1"));
     m_pages->setIconSize(QSize(24, 24));
     m_pages->setDocumentMode(false);

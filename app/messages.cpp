@@ -79,6 +79,15 @@ void centre(QMessageBox &box) {
     }
 }
 
+// Every message box of the program uses the messages' font size.
+void yaziBoyutu(QMessageBox &box) {
+    if (g_pointSize > 0) {
+        QFont f = box.font();
+        f.setPointSize(g_pointSize);
+        box.setFont(f);
+    }
+}
+
 // Captions only: some platform themes put stock pictures on dialog buttons.
 void plainButtons(QMessageBox &box) {
     for (QAbstractButton *b : box.buttons())
@@ -101,11 +110,7 @@ QMessageBox::StandardButton MesajGoster(const QString &mesaj, int tur,
     QWidget *owner = g_owner && g_owner->isVisible() ? g_owner.data() : nullptr;
     QMessageBox box(icon(tur), QString::fromUtf8(title(tur)), mesaj, butonlar, owner);
     box.setObjectName(QStringLiteral("MesajGoster"));
-    if (g_pointSize > 0) {
-        QFont f = box.font();
-        f.setPointSize(g_pointSize);
-        box.setFont(f);
-    }
+    yaziBoyutu(box);
     for (const Caption &c : kCaptions) {
         if (QAbstractButton *b = box.button(c.button))
             b->setText(QString::fromUtf8(c.text));
@@ -131,6 +136,7 @@ QMessageBox::StandardButton MesajGoster(const QString &mesaj, int tur,
 void DuzMesajGoster(const QString &baslik, const QString &mesaj, QMessageBox::Icon simge) {
     QMessageBox box(simge, baslik, mesaj, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("DuzMesaj"));
+    yaziBoyutu(box);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     plainButtons(box);
     centre(box);
@@ -154,6 +160,7 @@ void GenelHataGoster(std::exception_ptr error) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kUygulamaBasligi), text,
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("GenelHata"));
+    yaziBoyutu(box);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     plainButtons(box);
     centre(box);

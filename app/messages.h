@@ -23,7 +23,8 @@ QMessageBox::StandardButton MesajGoster(const QString &mesaj, int tur,
 void DuzMesajGoster(const QString &baslik, const QString &mesaj,
                     QMessageBox::Icon simge = QMessageBox::Warning);
 
-// Point size of the message dialogs' font (0 keeps the application font).
+// Point size of the font of every message box: MesajGoster, the plain box and the general
+// error report (0 keeps the application font).
 void SetMesajYaziBoyutu(int pointSize);
 // The window message dialogs centre on; set once the main window is shown.
 void SetMesajSahibi(QWidget *mainWindow);

@@ -41,12 +41,13 @@ int ProgramCalistir(int argc, char **argv,
     }
     tuneAllocatorForLargeResults();
     ZenvoApplication app(argc, argv);
+    QtCevirileriniYukle(app);
     GorunumUygula(app);
     KancalariKur();
 
     TForm1 form;
-    if (ozellikleriKur)
     tanitim::BaslangicAdimlariniEkle(form);
+    if (ozellikleriKur)
         ozellikleriKur(form.ortam());
     if (!form.FormCreate())
         return 0;

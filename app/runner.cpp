@@ -16,6 +16,8 @@ namespace zenvo {
 
 namespace {
 
+QThreadPool &havuz();
+
 class TAwait final : public IAwait, public std::enable_shared_from_this<TAwait> {
 public:
     explicit TAwait(std::function<void()> async) : FAsync(std::move(async)) {}
@@ -23,7 +25,7 @@ public:
     void Await(std::function<void()> continuation) override {
         // The task holds this object until the continuation has run.
         auto self = shared_from_this();
-        QThreadPool::globalInstance()->start([self, continuation = std::move(continuation)] {
+        havuz().start([self, continuation = std::move(continuation)] {
             std::exception_ptr error;
             try {
                 if (self->FAsync)
@@ -49,6 +51,27 @@ public:
 private:
     std::function<void()> FAsync;
 };
+
+// The runner's own pool, not the machine's core count: the start-up chain, the load of every
+// tab and a search each hold a thread (up to 5.5 s while the server is down) and must never
+// wait for one another. Emptied before the application object goes.
+constexpr int kRunnerThreads = 24;
+QThreadPool *g_pool = nullptr;
+
+void poolBitir() {
+    delete g_pool; // waits for the running works
+    g_pool = nullptr;
+}
+
+QThreadPool &havuz() {
+    if (!g_pool) {
+        g_pool = new QThreadPool;
+        g_pool->setObjectName(QStringLiteral("zenvoRunner"));
+        g_pool->setMaxThreadCount(kRunnerThreads);
+        qAddPostRoutine(poolBitir);
+    }
+    return *g_pool;
+}
 
 QSet<const void *> &runningLoads() {
     static QSet<const void *> loads; // user-interface thread only

@@ -10,8 +10,9 @@ namespace zenvo {
 class BusyIndicator;
 class Grid;
 
-// A background call: Async(work)->Await(continuation). The work runs on a thread of the shared
-// pool; when it has ended, the continuation runs on the user-interface thread at the event
+// A background call: Async(work)->Await(continuation). The work runs on a thread of the
+// runner's own pool, large enough that the start-up chain, every tab's load and a search run
+// side by side; when it has ended, the continuation runs on the user-interface thread at the event
 // loop's next pass (never inside Await, also when the work was quicker), and after it an
 // exception the work threw goes to the general error report. There is no cancellation.
 class IAwait {

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev qt6-translations-l10n
   libsimdjson-dev libsqlite3-dev libgsf-1-dev libfreexl-dev
   xvfb xauth fonts-dejavu-core clang-format
   qt6-webengine-dev

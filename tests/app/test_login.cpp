@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -424,6 +425,16 @@ private slots:
         QTest::keyClicks(sifre(), QStringLiteral("1234"));
         QTest::keyClick(sifre(), Qt::Key_Return);
         QTRY_COMPARE(form->result(), int(QDialog::Accepted));
+    }
+
+    // With the program's own look the password shows as stars, not as the style's dots.
+    void passwordStarsWithTheProgramsLook() {
+        GorunumUygula(*qApp);
+        const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        open(QStringLiteral("DEMO-BAYI1"));
+        QTest::keyClicks(sifre(), QStringLiteral("1234"));
+        QCOMPARE(sifre()->text(), QStringLiteral("1234"));
+        QCOMPARE(sifre()->displayText(), QStringLiteral("****"));
     }
 
     // Remembered login: what the next start shows after a login with the box checked or not.

@@ -14,13 +14,17 @@
 #include "tests/support/testserver.h"
 #include "widgets/busyindicator.h"
 #include "widgets/gifbanner.h"
+#include "widgets/wrappingtabs.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -225,6 +229,96 @@ private slots:
         QCOMPARE(focused, QStringLiteral("Hayır"));
         QCOMPARE(pointSize, 15);
         QCOMPARE(fake.beeps, QList<int>{kind});
+    }
+
+    // Every message box of the program has the messages' font size: the plain boxes and the
+    // general error report too.
+    void messageFontEverywhere_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("MesajGoster") << "MesajGoster"
+                                     << "Bilgi";
+        QTest::newRow("plain box") << "DuzMesaj"
+                                   << "Warning";
+        QTest::newRow("general error report") << "GenelHata" << QString::fromUtf8(kUygulamaBasligi);
+    }
+    void messageFontEverywhere() {
+        QFETCH(QString, box);
+        QFETCH(QString, title);
+        SetMesajYaziBoyutu(15);
+        int pointSize = 0, labelSize = 0;
+        ModalAnswerer m;
+        m.expect({title, QStringLiteral("Metin"), {}, [&](QWidget *w) {
+                      pointSize = w->font().pointSize();
+                      if (auto *l = w->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+                          labelSize = l->font().pointSize();
+                  }});
+        if (box == u"MesajGoster")
+            MesajGoster(QStringLiteral("Metin"), Bilgi);
+        else if (box == u"DuzMesaj")
+            DuzMesajGoster(QStringLiteral("Warning"), QStringLiteral("Metin"));
+        else
+            GenelHataGoster(std::make_exception_ptr(std::runtime_error("Metin")));
+        QVERIFY2(m.done(), qPrintable(m.report()));
+        QCOMPARE(pointSize, 15);
+        QCOMPARE(labelSize, 15);
+    }
+
+    // With the program's look, all eight tabs are visible whole at every width: the tab
+    // buttons go on to a second row instead of hiding behind scroll arrows; a tab of the last
+    // row is chosen by a click, and the pages start below the rows.
+    void tabsWrap_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("severalRows");
+        QTest::newRow("1024") << 1024 << true;
+        QTest::newRow("1152") << 1152 << true;
+        QTest::newRow("1600") << 1600 << false;
+    }
+    void tabsWrap() {
+        QFETCH(int, width);
+        QFETCH(bool, severalRows);
+        GorunumUygula(*qApp);
+        const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        TForm1 w;
+        w.resize(width, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *pages = qobject_cast<WrappingTabWidget *>(w.sPageControl1());
+        QVERIFY(pages);
+        WrappingTabBar *bar = pages->wrappingTabBar();
+        QTRY_VERIFY(bar->rowCount() > 0);
+        QCOMPARE(bar->rowCount() > 1, severalRows);
+        QVERIFY(!bar->findChild<QToolButton *>() || !bar->findChild<QToolButton *>()->isVisible());
+        const QFontMetrics fm(bar->font());
+        int last = -1;
+        for (int i = 0; i < pages->count(); ++i) {
+            const QRect r = bar->wrappedTabRect(i);
+            QVERIFY2(bar->rect().contains(r), qPrintable(pages->tabText(i)));
+            QVERIFY(r.width() > fm.horizontalAdvance(pages->tabText(i)));
+            if (last < 0 || r.top() >= bar->wrappedTabRect(last).top())
+                last = i;
+        }
+        const QRect page(pages->currentWidget()->mapTo(pages, QPoint(0, 0)),
+                         pages->currentWidget()->size());
+        QVERIFY(page.top() >= bar->geometry().bottom());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->wrappedTabRect(last).center());
+        QCOMPARE(pages->currentIndex(), last);
+    }
+
+    // Qt's own dialogs speak Turkish: the standard buttons and the file dialog.
+    void qtDialogsInTurkish() {
+        QVERIFY(QtCevirileriniYukle(*qApp));
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                             QDialogButtonBox::Save);
+        const QString cancel = box.button(QDialogButtonBox::Cancel)->text();
+        QCOMPARE(cancel, QStringLiteral("İptal"));
+        QVERIFY(box.button(QDialogButtonBox::Save)->text() != QStringLiteral("Save"));
+        QFileDialog dialog(nullptr, QString(), home.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        auto *name = dialog.findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+        QVERIFY(name);
+        QVERIFY2(!name->text().contains(QStringLiteral("File")), qPrintable(name->text()));
     }
 
     // The start-up against a real server: "ip.txt" names the host, the login dialog logs the

@@ -181,6 +181,25 @@ private slots:
         QTRY_COMPARE(finishedA, 2);
     }
 
+    // The start-up chain, a load for each of the eight tabs, a search and two more calls all
+    // run at the same time, whatever the machine's core count.
+    void callsRunSideBySide() {
+        constexpr int kCalls = 12;
+        QSemaphore started, gate;
+        std::atomic<int> finished = 0;
+        for (int i = 0; i < kCalls; ++i) {
+            Async([&started, &gate] {
+                started.release();
+                gate.tryAcquire(1, 60000);
+            })->Await([&finished] { ++finished; });
+        }
+        const bool together = QTest::qWaitFor([&] { return started.available() == kCalls; }, 20000);
+        const int running = started.available();
+        gate.release(kCalls);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.load(), kCalls, 120000);
+        QVERIFY2(together, qPrintable(QStringLiteral("%1 of %2 ran").arg(running).arg(kCalls)));
+    }
+
     // An exception escaping an event handler ends in the general error report. The handler is
     // reached straight from the event loop: unwinding through Qt's widget code, which is built
     // without exceptions, would skip its cleanups.
