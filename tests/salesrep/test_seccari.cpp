@@ -178,16 +178,27 @@ private slots:
         }
     }
 
-    // "Tüm Carileri Listeler" clears the box and lists every account of the representative.
+    // "Tüm Carileri Listeler" clears the box and lists every account of the representative; a
+    // list that cannot be fetched says so and keeps what was shown.
     void allAccounts() {
         TemsilciOrtami o;
         auto w = o.seccari();
         w->NEdit1()->setText(QStringLiteral("KAYA"));
         QTest::mouseClick(w->sBitBtn2(), Qt::LeftButton);
         QCOMPARE(w->NEdit1()->text(), QString());
-        QCOMPARE(carinolar(w->CARILER()),
-                 o.sorgu(QStringLiteral("SELECT a.CARINO FROM accounts a WHERE ") +
-                         kTemsilci1Carileri + QStringLiteral(" ORDER BY a.CARIKOD")));
+        const QList<qint64> hepsi =
+            o.sorgu(QStringLiteral("SELECT a.CARINO FROM accounts a WHERE ") + kTemsilci1Carileri +
+                    QStringLiteral(" ORDER BY a.CARIKOD"));
+        QCOMPARE(carinolar(w->CARILER()), hepsi);
+
+        o.form().bagc().SetPort(QStringLiteral("1"));
+        ModalAnswerer m;
+        m.expect(
+            {QStringLiteral("Hata"), QString::fromUtf8(kBaglantiMesaji), QStringLiteral("Tamam")});
+        QTest::mouseClick(w->durumTusu(3), Qt::LeftButton);
+        QVERIFY2(m.done(), qPrintable(m.report()));
+        QCOMPARE(carinolar(w->CARILER()), hepsi);
+        QVERIFY(w->GroupBox1()->isVisible());
     }
 
     // The focused account's details, and choosing it writes it into the session.
