@@ -26,7 +26,27 @@ Viewer viewerBySirano(sqlite3 *db, int sirano) {
 }
 
 Viewer viewerOf(sqlite3 *db, const TSonucBilgisi *session) {
-    return session ? viewerBySirano(db, session->Sirano()) : Viewer{};
+    if (!session)
+        return {};
+    QString machine = session->BILGISAYARID();
+    machine.remove(QLatin1Char(' ')); // as the machine logs in
+    Stmt st(db, "SELECT u.SIRANO, u.ADI, u.SIFRE FROM machines m "
+                "JOIN users u ON u.SIRANO = m.SIRANO WHERE m.BILGISAYARID = ?");
+    st.bind(1, machine);
+    if (machine.isEmpty() || !st.step() || st.integer(0) != session->Sirano() ||
+        st.text(1) != session->ADI() || st.text(2) != session->SIFRE())
+        return {};
+    return viewerBySirano(db, session->Sirano());
+}
+
+Viewer actingViewer(sqlite3 *db, const TSonucBilgisi *session) {
+    Viewer v = viewerOf(db, session);
+    if (!v.valid)
+        return v;
+    const int carino = session->CARINO();
+    if ((v.salesRep() && carino == 0) || mayActFor(db, v, carino))
+        return v;
+    return {};
 }
 
 std::string visibleAccounts(const Viewer &v, const char *alias) {
@@ -42,6 +62,26 @@ bool mayActFor(sqlite3 *db, const Viewer &v, int carino) {
     Stmt st(db, ("SELECT 1 FROM accounts a WHERE a.CARINO = ? AND " + visibleAccounts(v)).c_str());
     st.bind(1, carino);
     return st.step();
+}
+
+bool campaignsFor(sqlite3 *db, int carino) {
+    Stmt st(db, "SELECT 1 FROM users WHERE CARINO = ? AND MUSTERITIPI = 4");
+    st.bind(1, carino);
+    return carino <= 0 || !st.step();
+}
+
+bool validQuantity(double q) {
+    return std::isfinite(q) && q >= 1 && q <= 10000;
+}
+
+bool validDiscountRate(double r) {
+    return std::isfinite(r) && r >= 0 && r <= 100;
+}
+
+bool catalogueVatRate(sqlite3 *db, double kdv) {
+    Stmt st(db, "SELECT 1 FROM items WHERE KDV = ? LIMIT 1");
+    st.bind(1, kdv);
+    return std::isfinite(kdv) && st.step();
 }
 
 LineAmounts lineAmounts(double qty, double price, const double (&rates)[4], double kdv) {

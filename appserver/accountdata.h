@@ -8,8 +8,8 @@
 
 namespace zenvo::appserver {
 
-// The user behind a session record, looked up by its Sirano; the record's own claims (type,
-// account) are not trusted.
+// The user behind a session record. The record's own claims (type, account) are not trusted:
+// only who it names, and only when that holds up against the database.
 struct Viewer {
     bool valid = false; // a known, active user
     int sirano = 0;
@@ -20,13 +20,26 @@ struct Viewer {
     bool salesRep() const { return type == 1 || type == 2; }
 };
 
+// The user of a session record, valid only when the record's machine is registered to an active
+// user whose number, name and password are the record's Sirano, ADI and SIFRE.
 Viewer viewerOf(sqlite3 *db, const TSonucBilgisi *session);
 Viewer viewerBySirano(sqlite3 *db, int sirano);
+// The user of a genuine session record who may act for the record's own account: a dealer's
+// record names the dealer's account, a representative's names one of theirs or none (0).
+// Invalid for anything else.
+Viewer actingViewer(sqlite3 *db, const TSonucBilgisi *session);
 
 // An SQL condition on the accounts table aliased `alias` that keeps the accounts the viewer may
 // see: a representative's own accounts, a dealer's one account, nothing for an invalid viewer.
 std::string visibleAccounts(const Viewer &v, const char *alias = "a");
 bool mayActFor(sqlite3 *db, const Viewer &v, int carino);
+// False for an account whose dealer is of type 4: it sees no campaign anywhere.
+bool campaignsFor(sqlite3 *db, int carino);
+
+// Bounds of what a cart or order line may carry.
+bool validQuantity(double q);     // 1 to 10000
+bool validDiscountRate(double r); // 0 to 100
+bool catalogueVatRate(sqlite3 *db, double kdv);
 
 // Amounts of one order or cart line, rounded as the firm rounds them.
 struct LineAmounts {

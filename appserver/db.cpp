@@ -1,10 +1,36 @@
 #include "appserver/db.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 namespace zenvo::appserver {
 
 namespace {
 [[noreturn]] void raise(sqlite3 *db, const char *what) {
     throw DbError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+// Why the server cannot write the database file or its -wal and -shm files beside it; empty
+// when nothing is found.
+std::string whyNotWritable(const QString &path) {
+    const QFileInfo file(path);
+    const QByteArray dir = QFile::encodeName(file.absolutePath());
+    struct statvfs fs {};
+    if (::statvfs(dir.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+        return "the file system of " + dir.toStdString() +
+               " is mounted read-only; the server writes the database and its -wal and -shm "
+               "files there";
+    if (::access(dir.constData(), W_OK) != 0)
+        return "no permission to create files in " + dir.toStdString() + " (" +
+               std::strerror(errno) + "); the server writes its -wal and -shm files there";
+    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return "no permission to write " + path.toStdString() + " (" + std::strerror(errno) + ")";
+    return {};
 }
 } // namespace
 
@@ -72,15 +98,33 @@ Db::Db(const QString &path, bool create) {
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
-        const std::string msg = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        std::string msg = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
         m_db = nullptr;
+        if (!create && !QFileInfo::exists(path))
+            msg = "the file does not exist (deleted or moved away)";
+        else if (const std::string why = whyNotWritable(path); !why.empty())
+            msg += " (" + why + ")";
         throw DbError("cannot open " + path.toStdString() + ": " + msg);
     }
     sqlite3_busy_timeout(m_db, 10000);
-    exec("PRAGMA foreign_keys=ON");
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
+    try {
+        exec("PRAGMA foreign_keys=ON");
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+    } catch (const DbError &e) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        const std::string why = whyNotWritable(path);
+        throw DbError("cannot open " + path.toStdString() + ": " + e.what() +
+                      (why.empty() ? std::string() : " (" + why + ")"));
+    }
+}
+
+bool Db::moved(sqlite3 *db) {
+    int moved = 0;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+           moved != 0;
 }
 
 Db::~Db() {
@@ -107,6 +151,9 @@ Transaction::Transaction(sqlite3 *db) : m_db(db), m_nested(!sqlite3_get_autocomm
 Transaction::~Transaction() {
     if (m_done)
         return;
+    // A request stopped at its work limit must still roll back.
+    if (!m_nested)
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     sqlite3_exec(m_db, m_nested ? "ROLLBACK TO tx; RELEASE tx" : "ROLLBACK", nullptr, nullptr,
                  nullptr);
 }

@@ -66,6 +66,8 @@ public:
     Db &operator=(const Db &) = delete;
     sqlite3 *handle() const { return m_db; }
     void exec(const char *sql);
+    // True when the file the connection has open was deleted or replaced since.
+    static bool moved(sqlite3 *db);
 
 private:
     sqlite3 *m_db = nullptr;

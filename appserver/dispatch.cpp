@@ -103,6 +103,38 @@ Dispatcher serverDispatcher() {
     return d;
 }
 
+namespace {
+
+// Stops the database work of one request at its deadline.
+class WorkLimit final {
+public:
+    WorkLimit(sqlite3 *db, std::chrono::milliseconds limit)
+        : m_db(db), m_end(std::chrono::steady_clock::now() + limit) {
+        if (m_db)
+            sqlite3_progress_handler(m_db, 1000, &WorkLimit::check, this);
+    }
+    ~WorkLimit() {
+        if (m_db)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    WorkLimit(const WorkLimit &) = delete;
+    WorkLimit &operator=(const WorkLimit &) = delete;
+    bool reached() const { return m_reached; }
+
+private:
+    static int check(void *self) {
+        auto *w = static_cast<WorkLimit *>(self);
+        if (std::chrono::steady_clock::now() >= w->m_end)
+            w->m_reached = true;
+        return w->m_reached ? 1 : 0;
+    }
+    sqlite3 *m_db;
+    std::chrono::steady_clock::time_point m_end;
+    bool m_reached = false;
+};
+
+} // namespace
+
 std::string Dispatcher::serve(const char *data, std::size_t len, sqlite3 *db) const {
     Request req;
     try {
@@ -111,11 +143,17 @@ std::string Dispatcher::serve(const char *data, std::size_t len, sqlite3 *db) co
         return encodeError("EProtocolError", e.what());
     }
     const MethodDecl &m = *req.method;
+    WorkLimit limit(db, m_workLimit);
     try {
         CallContext ctx(m, req.params, db);
         const auto id = MethodId(&m - methodTable().data());
         const Handler &h = m_handlers[std::size_t(id)];
         if (h && writes(id)) {
+            // Writes to a deleted file would be lost at the next start.
+            if (Db::moved(db))
+                throw DbError("the database file " + std::string(sqlite3_db_filename(db, "main")) +
+                              " was deleted or replaced while the server was running; nothing "
+                              "is written until the server is restarted on a database file");
             Transaction tx(db);
             h(ctx);
             tx.commit();
@@ -138,6 +176,12 @@ std::string Dispatcher::serve(const char *data, std::size_t len, sqlite3 *db) co
         }
         return encodeResponse(m, ctx.response());
     } catch (const DbError &e) {
+        if (limit.reached())
+            return encodeError(
+                "EDatabaseError",
+                "the request was stopped after " +
+                    QString::number(double(m_workLimit.count()) / 1000).toStdString() +
+                    " s of database work");
         return encodeError("EDatabaseError", e.what());
     } catch (const std::exception &e) {
         return encodeError("Exception", e.what());

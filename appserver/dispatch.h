@@ -5,6 +5,7 @@
 #include "server/methods.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 
 namespace zenvo::appserver {
@@ -53,9 +54,12 @@ public:
     bool implemented(MethodId id) const { return bool(m_handlers[std::size_t(id)]); }
     // Decodes a request, runs it and encodes the answer; never throws.
     std::string serve(const char *data, std::size_t len, sqlite3 *db) const;
+    // Database work one request may do before it is stopped with an error.
+    void setWorkLimit(std::chrono::milliseconds limit) { m_workLimit = limit; }
 
 private:
     std::array<Handler, kMethodCount> m_handlers;
+    std::chrono::milliseconds m_workLimit{10000};
 };
 
 // Registration of each group of methods.

@@ -440,6 +440,7 @@ void AppServer::workerLoop() {
     // Opened at the first request and again after a failure: a worker that started while
     // descriptors ran out must not answer with a database error for the rest of its life.
     std::unique_ptr<Db> db;
+    std::string openError;
     for (;;) {
         Conn *c = nullptr;
         {
@@ -453,18 +454,19 @@ void AppServer::workerLoop() {
         if (!db) {
             try {
                 db = std::make_unique<Db>(m_opt.dbPath);
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
                 db.reset(); // this request gets the error; the next one tries again
+                openError = e.what();
             }
         }
-        serve(c, db ? db->handle() : nullptr);
+        serve(c, db ? db->handle() : nullptr, openError);
     }
 }
 
-void AppServer::serve(Conn *c, sqlite3 *db) {
+void AppServer::serve(Conn *c, sqlite3 *db, const std::string &openError) {
     const std::size_t requestSize = c->buf.capacity();
     c->answer = db ? m_dispatcher.serve(c->buf.data(), c->len, db)
-                   : encodeError("EDatabaseError", "the database cannot be opened");
+                   : encodeError("EDatabaseError", openError);
     std::vector<char>().swap(c->buf);
     const std::size_t answerSize = c->answer.size();
     if (!sendSome(c->fd, c->answer, c->sent) || c->sent == 4 + c->answer.size()) {

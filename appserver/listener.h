@@ -51,7 +51,7 @@ private:
     void closeConn(Conn *c);
     void dropOldestReader();
     void workerLoop();
-    void serve(Conn *c, sqlite3 *db);
+    void serve(Conn *c, sqlite3 *db, const std::string &openError);
 
     ServerOptions m_opt;
     const Dispatcher &m_dispatcher;

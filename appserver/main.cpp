@@ -18,15 +18,45 @@ using namespace zenvo::appserver;
 
 namespace {
 
+constexpr const char *kUsage = "usage:\n"
+                               "  zenvo-server [--db FILE] [--listen ADDR] [--port N]\n"
+                               "  zenvo-server --list-methods\n"
+                               "  zenvo-server init --db FILE --demo [--items N] [--seed N]\n"
+                               "  zenvo-server register --db FILE --machine ID --user NAME\n"
+                               "  zenvo-server users --db FILE\n"
+                               "  zenvo-server --help\n";
+
 int usage() {
-    std::fputs("usage:\n"
-               "  zenvo-server [--db FILE] [--listen ADDR] [--port N]\n"
-               "  zenvo-server --list-methods\n"
-               "  zenvo-server init --db FILE --demo [--items N] [--seed N]\n"
-               "  zenvo-server register --db FILE --machine ID --user NAME\n"
-               "  zenvo-server users --db FILE\n",
-               stderr);
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+// True when every argument is one the command knows: the command word first, then its options,
+// each valued one followed by its value.
+bool knownArguments(const QStringList &args) {
+    const QString command = args.value(0);
+    QStringList valued{QStringLiteral("--db")}, flags;
+    qsizetype i = 1;
+    if (command == QLatin1String("init")) {
+        valued << QStringLiteral("--items") << QStringLiteral("--seed");
+        flags << QStringLiteral("--demo");
+    } else if (command == QLatin1String("register")) {
+        valued << QStringLiteral("--machine") << QStringLiteral("--user");
+    } else if (command == QLatin1String("users")) {
+    } else if (command.startsWith(QLatin1String("--")) || command.isEmpty()) {
+        valued << QStringLiteral("--listen") << QStringLiteral("--port");
+        flags << QStringLiteral("--list-methods");
+        i = 0;
+    } else {
+        return false;
+    }
+    for (; i < args.size(); ++i) {
+        if (valued.contains(args[i]) && i + 1 < args.size())
+            ++i;
+        else if (!flags.contains(args[i]))
+            return false;
+    }
+    return true;
 }
 
 // Every answer is written before its connection closes and SQLite keeps its journal, so
@@ -55,6 +85,12 @@ int main(int argc, char **argv) {
     }
     QGuiApplication app(argc, argv); // pictures and PDFs are drawn with QtGui
     const QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!knownArguments(args))
+        return usage();
     try {
         if (args.contains(QStringLiteral("--list-methods"))) {
             const Dispatcher d = serverDispatcher();

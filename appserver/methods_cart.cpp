@@ -138,8 +138,20 @@ std::unique_ptr<ResultTable> cartTable(sqlite3 *db, int carino) {
     return t;
 }
 
-bool validQuantity(double q) {
-    return q >= 1 && q <= 10000;
+// What a cart line may carry: quantity, VAT rate of the catalogue, a price and four discount
+// rates in their bounds. Parameters 5 to 8 and 11 to 13 of SepetEkle2 and SepetGuncelle2.
+bool validLine(CallContext &c) {
+    const double price = c.real(7);
+    return validQuantity(c.real(5)) && catalogueVatRate(c.db(), c.real(6)) &&
+           std::isfinite(price) && price >= 0 && price <= 1e9 && validDiscountRate(c.real(8)) &&
+           validDiscountRate(c.real(11)) && validDiscountRate(c.real(12)) &&
+           validDiscountRate(c.real(13));
+}
+
+// The viewer behind parameter 0 when it may act for `carino`; invalid otherwise.
+Viewer actorFor(CallContext &c, int carino) {
+    const Viewer v = actingViewer(c.db(), c.session(0));
+    return v.valid && carino > 0 && mayActFor(c.db(), v, carino) ? v : Viewer{};
 }
 
 std::unique_ptr<ResultTable> kindTable(sqlite3 *db, const char *table) {
@@ -155,9 +167,10 @@ void addCartMethods(Dispatcher &d) {
     d.add(MethodId::SepetEkle2, [](CallContext &c) {
         const int carino = c.integer(1), stokno = c.integer(2);
         const double qty = c.real(5);
+        const Viewer v = actorFor(c, carino);
         Stmt item(c.db(), "SELECT 1 FROM items WHERE STOK_STOKNO = ?");
         item.bind(1, stokno);
-        if (carino <= 0 || !validQuantity(qty) || c.real(7) < 0 || !item.step()) {
+        if (!v.valid || c.integer(9) != v.sirano || !validLine(c) || !item.step()) {
             c.setResult(qint64(0));
             return;
         }
@@ -176,7 +189,8 @@ void addCartMethods(Dispatcher &d) {
     });
     d.add(MethodId::SepetGuncelle2, [](CallContext &c) {
         const double qty = c.real(5);
-        if (!validQuantity(qty) || c.real(7) < 0) {
+        const Viewer v = actorFor(c, c.integer(1));
+        if (!v.valid || c.integer(9) != v.sirano || !validLine(c)) {
             c.setResult(qint64(0));
             return;
         }
@@ -192,15 +206,17 @@ void addCartMethods(Dispatcher &d) {
     });
     d.add(MethodId::SepetSatirSil, [](CallContext &c) {
         const TSonucBilgisi *s = c.session(0);
+        const bool may = actingViewer(c.db(), s).valid;
         Stmt st(c.db(), "DELETE FROM cart_lines WHERE SIRANO = ? AND CARINO = ?");
-        st.bind(1, c.integer(1)).bind(2, s ? s->CARINO() : 0);
+        st.bind(1, c.integer(1)).bind(2, may ? s->CARINO() : 0);
         st.exec();
         c.setResult(qint64(sqlite3_changes(c.db())));
     });
     d.add(MethodId::SepetHepsiniSil, [](CallContext &c) {
         const TSonucBilgisi *s = c.session(0);
+        const bool may = actingViewer(c.db(), s).valid;
         Stmt st(c.db(), "DELETE FROM cart_lines WHERE CARINO = ?");
-        st.bind(1, s ? s->CARINO() : 0);
+        st.bind(1, may ? s->CARINO() : 0);
         st.exec();
         c.setResult(qint64(sqlite3_changes(c.db())));
     });
@@ -225,6 +241,11 @@ void addCartMethods(Dispatcher &d) {
     d.add(MethodId::SiparisKaydet, [](CallContext &c) {
         const int carino = c.integer(1);
         sqlite3 *db = c.db();
+        const Viewer v = actorFor(c, carino);
+        if (!v.valid || c.integer(5) != v.sirano) {
+            c.setResult(false);
+            return;
+        }
         // The chosen lines become one order; the order is saved whole or not at all.
         Transaction tx(db);
         Stmt count(db, "SELECT COUNT(*) FROM cart_lines WHERE CARINO = ? AND SEC = 1");

@@ -1,3 +1,4 @@
+#include "appserver/accountdata.h"
 #include "appserver/dispatch.h"
 #include "appserver/schema.h"
 #include "appserver/tables.h"
@@ -80,8 +81,10 @@ std::vector<Col> itemColumns(ListKind kind) {
 }
 
 // Rows of the item query as the lists show them, priced for the account: a campaign item
-// goes at its campaign price without the account's discounts.
-std::unique_ptr<ResultTable> itemTable(Stmt &st, ListKind kind, const Discounts &acc) {
+// goes at its campaign price without the account's discounts. Without campaigns every item
+// shows K 0 and KAMPFIYAT 0 and goes at its list price with the account's discounts.
+std::unique_ptr<ResultTable> itemTable(Stmt &st, ListKind kind, const Discounts &acc,
+                                       bool campaigns = true) {
     auto t = emptyTable(itemColumns(kind));
     while (st.step()) {
         int c = 0;
@@ -92,11 +95,13 @@ std::unique_ptr<ResultTable> itemTable(Stmt &st, ListKind kind, const Discounts 
                 t->appendStringUtf8(c, u.data(), u.size());
             } else if (ft == FieldType::Integer)
                 t->appendInt(c, st.int64(q));
+            else if (q == 26 && !campaigns)
+                t->appendDouble(c, 0); // KAMPFIYAT
             else
                 t->appendDouble(c, st.real(q));
         }
-        const double list = st.real(25), camp = st.real(26), kdv = st.real(22);
-        const int k = st.integer(27);
+        const double list = st.real(25), camp = campaigns ? st.real(26) : 0, kdv = st.real(22);
+        const int k = campaigns ? st.integer(27) : 0;
         const bool campaign = k > 0 && camp > 0;
         Discounts d = campaign ? Discounts{} : acc;
         const double price = campaign ? camp : list;
@@ -118,9 +123,13 @@ std::unique_ptr<ResultTable> itemTable(Stmt &st, ListKind kind, const Discounts 
     return t;
 }
 
-std::unique_ptr<ResultTable> searchItems(sqlite3 *db, const QString &text, int carino) {
-    const std::vector<int> ids = searchStockNumbers(db, text, kSearchLimit);
+// Rows for the search of a viewer acting for `carino`; none for an invalid viewer.
+std::unique_ptr<ResultTable> searchItems(sqlite3 *db, const QString &text, const Viewer &v,
+                                         int carino) {
+    const std::vector<int> ids =
+        v.valid ? searchStockNumbers(db, text, kSearchLimit) : std::vector<int>();
     const Discounts acc = accountDiscounts(db, carino);
+    const bool campaigns = v.type != 4 && campaignsFor(db, carino);
     if (ids.empty()) {
         Stmt none(db, (std::string(kItemSelect) + "WHERE 0").c_str());
         return itemTable(none, ListKind::Search, acc);
@@ -134,7 +143,7 @@ std::unique_ptr<ResultTable> searchItems(sqlite3 *db, const QString &text, int c
     }
     sql += ") ORDER BY STOK_STOKNO";
     Stmt st(db, sql.c_str());
-    return itemTable(st, ListKind::Search, acc);
+    return itemTable(st, ListKind::Search, acc, campaigns);
 }
 
 } // namespace
@@ -142,20 +151,25 @@ std::unique_ptr<ResultTable> searchItems(sqlite3 *db, const QString &text, int c
 void addCatalogueMethods(Dispatcher &d) {
     d.add(MethodId::StokAraGetir, [](CallContext &c) {
         const TSonucBilgisi *s = c.session(1);
-        c.setResult(searchItems(c.db(), c.text(0), s ? s->CARINO() : 0));
+        const Viewer v = actingViewer(c.db(), s);
+        c.setResult(searchItems(c.db(), c.text(0), v, v.valid ? s->CARINO() : 0));
     });
     d.add(MethodId::YenilerVer2, [](CallContext &c) {
         Stmt st(c.db(), (std::string(kItemSelect) + "WHERE Y = 1 ORDER BY STOK_STOKNO LIMIT " +
                          std::to_string(kListLimit))
                             .c_str());
-        c.setResult(itemTable(st, ListKind::New, accountDiscounts(c.db(), c.integer(0))));
+        const int carino = c.integer(0);
+        c.setResult(itemTable(st, ListKind::New, accountDiscounts(c.db(), carino),
+                              campaignsFor(c.db(), carino)));
     });
     d.add(MethodId::KampanyaliVer2, [](CallContext &c) {
-        Stmt st(c.db(), (std::string(kItemSelect) +
-                         "WHERE K > 0 AND KAMPFIYAT > 0 ORDER BY STOK_STOKNO LIMIT " +
-                         std::to_string(kListLimit))
+        // An account without campaigns gets an empty list.
+        const int carino = c.integer(0);
+        Stmt st(c.db(), (std::string(kItemSelect) + "WHERE K > 0 AND KAMPFIYAT > 0 AND " +
+                         (campaignsFor(c.db(), carino) ? "1" : "0") +
+                         " ORDER BY STOK_STOKNO LIMIT " + std::to_string(kListLimit))
                             .c_str());
-        c.setResult(itemTable(st, ListKind::Campaign, accountDiscounts(c.db(), c.integer(0))));
+        c.setResult(itemTable(st, ListKind::Campaign, accountDiscounts(c.db(), carino)));
     });
     d.add(MethodId::ResimVer5, [](CallContext &c) {
         Stmt st(c.db(), "SELECT p.VERI FROM items i JOIN pictures p ON p.RESIMNO = i.RESIMNO "

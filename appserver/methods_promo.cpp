@@ -115,9 +115,20 @@ CREATE TABLE IF NOT EXISTS mail_requests (
     GONDERILDI INTEGER NOT NULL DEFAULT 0
 ))sql";
 
+constexpr qsizetype kMaxMailField = 1000;
+constexpr qsizetype kMaxMailMessage = 20000;
+
 // Stores a request ("ISTEK") or a mail ("MAIL"); the sixteen texts are parameters 0 to 15, the
 // message (mails only) parameter 16.
 void storeMail(CallContext &c, const char *kind) {
+    // What one request may store: a short text per field and a bounded message. The client
+    // does not read the result, so a refusal is an error the user sees.
+    for (int i = 0; i < int(c.method().params.size()); ++i) {
+        const qsizetype limit = i == 16 ? kMaxMailMessage : kMaxMailField;
+        if (c.text(i).size() > limit)
+            throw std::invalid_argument(std::string(c.method().params[std::size_t(i)].name) +
+                                        " is longer than " + std::to_string(limit) + " characters");
+    }
     sqlite3 *db = c.db();
     Stmt(db, kMailTable).exec();
     QString machineId = c.text(0);
@@ -179,15 +190,19 @@ void addPromoMethods(Dispatcher &d) {
 
     d.add(MethodId::BalonGetir, [](CallContext &c) {
         // One row: cart lines, new items, campaign items, announcements, outstanding balances.
+        // An unknown caller gets the firm-wide counts only.
         const TSonucBilgisi *s = c.session(0);
+        const Viewer v = actingViewer(c.db(), s);
+        const int carino = v.valid ? s->CARINO() : 0;
         Stmt st(c.db(), R"sql(
             SELECT (SELECT COUNT(*) FROM cart_lines WHERE CARINO = ?1),
                    (SELECT COUNT(*) FROM items WHERE Y = 1),
-                   (SELECT COUNT(*) FROM items WHERE K > 0 AND KAMPFIYAT > 0),
+                   (SELECT COUNT(*) FROM items WHERE K > 0 AND KAMPFIYAT > 0 AND ?2),
                    (SELECT COUNT(*) FROM announcements WHERE DUYURU = 1),
                    (SELECT COUNT(*) FROM order_lines l JOIN orders o ON o.IDNO = l.IDNO
                     WHERE o.CARINO = ?1 AND l.KALAN > 0))sql");
-        st.bind(1, s ? s->CARINO() : 0);
+        st.bind(1, carino);
+        st.bind(2, v.type != 4 && campaignsFor(c.db(), carino) ? 1 : 0);
         c.setResult(tableFromQuery(st, {{"SEPET", FieldType::Integer},
                                         {"YENISTOK", FieldType::Integer},
                                         {"KAMPANYALI", FieldType::Integer},

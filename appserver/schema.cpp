@@ -78,6 +78,8 @@
 
 #include "appserver/schema.h"
 
+#include "appserver/db.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -374,7 +376,7 @@ CREATE TABLE IF NOT EXISTS banners (
 )sql";
 
 [[noreturn]] void fail(sqlite3 *db, const char *what) {
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+    throw DbError(std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
 // Folds one character; returns 0 when it is neither a letter nor a digit.
@@ -439,7 +441,7 @@ void createSchema(sqlite3 *db) {
         std::string msg = "create schema: ";
         msg += err ? err : sqlite3_errmsg(db);
         sqlite3_free(err);
-        throw std::runtime_error(msg);
+        throw DbError(msg);
     }
 }
 
@@ -521,8 +523,16 @@ std::vector<int> searchStockNumbers(sqlite3 *db, QStringView text, int limit) {
     Prepared st(db, "SELECT STOK_STOKNO FROM search_tokens WHERE TOKEN >= ?1 AND TOKEN < ?2");
     std::vector<int> found = idsWithPrefix(db, st, whole);
 
-    QStringList words = searchWords(text);
-    if (words.size() > 1) {
+    // The first few distinct words: more narrow nothing a person would look for, and each
+    // costs an index scan.
+    QStringList pieces = searchWords(text), words;
+    for (QString &w : pieces) {
+        if (words.size() == kMaxSearchWords)
+            break;
+        if (!words.contains(w))
+            words.append(std::move(w));
+    }
+    if (pieces.size() > 1) {
         // Longest words first: they usually narrow the set most.
         std::stable_sort(words.begin(), words.end(),
                          [](const QString &a, const QString &b) { return a.size() > b.size(); });

@@ -11,7 +11,7 @@ struct sqlite3;
 namespace zenvo::appserver {
 
 // Creates every table and index of the server database (IF NOT EXISTS, so it is safe to run on
-// an existing file). Throws std::runtime_error carrying SQLite's message on failure.
+// an existing file). Throws DbError carrying SQLite's message on failure.
 void createSchema(sqlite3 *db);
 
 // Search key of one code or word: Turkish letters folded to Latin (Ç->C, Ğ->G, İ/ı->I, Ö->O,
@@ -48,8 +48,10 @@ QString tokenPrefixEnd(QStringView prefix);
 
 // Stock numbers found for a search text, ascending. An item is found when one of its tokens
 // starts with the whole text normalised (so "G50 70" finds the code "G50-70"), or when each of
-// the text's searchWords() starts one of its tokens ("fren ön doblo"). limit 0: no limit.
-// Throws std::runtime_error on an SQLite error.
+// the first kMaxSearchWords distinct searchWords() of the text starts one of its tokens
+// ("fren ön doblo"). limit 0: no limit.
+// Throws DbError on an SQLite error.
+inline constexpr qsizetype kMaxSearchWords = 8;
 std::vector<int> searchStockNumbers(sqlite3 *db, QStringView text, int limit = 0);
 
 } // namespace zenvo::appserver

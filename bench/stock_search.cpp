@@ -25,7 +25,12 @@ double median(std::vector<double> v) {
 }
 
 std::string request(const QString &text) {
+    // The record the demo dealer BAYI1 logs in with: the server checks machine, name and password.
     TSonucBilgisi s;
+    s.SetBILGISAYARID(QStringLiteral("DEMO-BAYI1"));
+    s.SetSirano(3);
+    s.SetADI(QStringLiteral("BAYI1"));
+    s.SetSIFRE(QStringLiteral("1234"));
     s.SetCARINO(1001);
     JsonWriter w;
     w.raw("{\"method\":\"TServerMethods1.StokAraGetir\",\"params\":[").string(text).raw(',');

@@ -22,11 +22,24 @@ int col(const ResultTable &t, const char *name) {
     return c;
 }
 
-std::unique_ptr<TSonucBilgisi> session(int carino = kAccount, int sirano = 3) {
-    auto s = std::make_unique<TSonucBilgisi>();
+// The records the demo machines log in with, by user.
+QHash<QString, TSonucBilgisi> g_sessions;
+
+// The user who acts for the account: its dealer BAYI1 for 1001, else its representative.
+QString userFor(int carino) {
+    if (carino == kAccount)
+        return QStringLiteral("BAYI1");
+    return carino <= 1006 ? QStringLiteral("TEMSILCI1") : QStringLiteral("TEMSILCI2");
+}
+
+std::unique_ptr<TSonucBilgisi> session(int carino = kAccount) {
+    auto s = std::make_unique<TSonucBilgisi>(g_sessions.value(userFor(carino)));
     s->SetCARINO(carino);
-    s->SetSirano(sirano);
     return s;
+}
+
+int veren(int carino) {
+    return g_sessions.value(userFor(carino)).Sirano();
 }
 
 } // namespace
@@ -50,7 +63,7 @@ class TestMethods : public QObject {
             session(carino), carino, int(t.intValue(r, col(t, "STOK_STOKNO"))),
             t.stringValue(r, col(t, "BARKOD")), t.stringValue(r, col(t, "ADI")), qty,
             double(t.intValue(r, col(t, "KDV"))), t.doubleValue(r, col(t, "FIYAT")),
-            t.doubleValue(r, col(t, "IND1")), 3, int(t.intValue(r, col(t, "K"))),
+            t.doubleValue(r, col(t, "IND1")), veren(carino), int(t.intValue(r, col(t, "K"))),
             t.doubleValue(r, col(t, "IND2")), t.doubleValue(r, col(t, "IND3")),
             t.doubleValue(r, col(t, "IND4")));
     }
@@ -62,6 +75,11 @@ private slots:
             appserver::fillDemoData(db, {.items = 400, .seed = 1});
         });
         conn = server->connection();
+        for (const char *user : {"BAYI1", "TEMSILCI1", "TEMSILCI2"})
+            g_sessions.insert(
+                QString::fromLatin1(user),
+                *proxy().BuyukGetir(QStringLiteral("DEMO-") + QString::fromLatin1(user)));
+        cleanup();
     }
     void cleanup() { m_proxy.reset(), conn->Close(); }
 
@@ -164,15 +182,15 @@ private slots:
         QCOMPARE(cart->doubleValue(0, col(*cart, "TUTAR")) -
                      cart->doubleValue(0, col(*cart, "INDIRIMTUTAR")),
                  cart->doubleValue(0, col(*cart, "NETTUTAR")));
-        QCOMPARE(cart->stringValue(0, col(*cart, "VEREN")), QStringLiteral("BAYI1"));
+        QCOMPARE(cart->stringValue(0, col(*cart, "VEREN")), QStringLiteral("TEMSILCI2"));
 
         // A change names the line by its number; stokno 0.
         QCOMPARE(proxy().SepetGuncelle2(session(acc), acc, 0, QString(), QString(), 5, 18,
-                                        cart->doubleValue(0, col(*cart, "BIRIMFIYAT")), 0, 3, line,
-                                        0, 0, 0),
+                                        cart->doubleValue(0, col(*cart, "BIRIMFIYAT")), 0,
+                                        veren(acc), line, 0, 0, 0),
                  1);
-        QCOMPARE(proxy().SepetGuncelle2(session(acc), acc, 0, QString(), QString(), 5, 18, 1, 0, 3,
-                                        999999, 0, 0, 0),
+        QCOMPARE(proxy().SepetGuncelle2(session(acc), acc, 0, QString(), QString(), 5, 18, 1, 0,
+                                        veren(acc), 999999, 0, 0, 0),
                  0);
         proxy().SepetSecimGuncelle(line, 1);
         cart = proxy().SepetVer2(acc);
@@ -219,12 +237,12 @@ private slots:
         const int firm = int(firms->intValue(0, col(*firms, "SIRANO")));
 
         // Nothing chosen: no order.
-        QVERIFY(!proxy().SiparisKaydet(session(acc), acc, 1, kind, QString(), 3, firm));
+        QVERIFY(!proxy().SiparisKaydet(session(acc), acc, 1, kind, QString(), veren(acc), firm));
         proxy().SepetSecimGuncelle(chosen, 1);
         // A firm of another cargo kind is refused.
-        QVERIFY(!proxy().SiparisKaydet(session(acc), acc, 1, kind, QString(), 3, 999));
+        QVERIFY(!proxy().SiparisKaydet(session(acc), acc, 1, kind, QString(), veren(acc), 999));
         const QString note = QStringLiteral("Öğleden önce\nteslim lütfen");
-        QVERIFY(proxy().SiparisKaydet(session(acc), acc, 1, kind, note, 3, firm));
+        QVERIFY(proxy().SiparisKaydet(session(acc), acc, 1, kind, note, veren(acc), firm));
 
         cart = proxy().SepetVer2(acc);
         QCOMPARE(cart->rowCount(), 1);
@@ -241,7 +259,7 @@ private slots:
         QCOMPARE(st.integer(1), kind);
         QCOMPARE(st.integer(2), firm);
         QCOMPARE(st.text(3), note);
-        QCOMPARE(st.integer(4), 3);
+        QCOMPARE(st.integer(4), veren(acc));
         QCOMPARE(st.integer(5), 1);
         QCOMPARE(st.integer(6), chosen);
         QVERIFY(!st.step());
@@ -272,7 +290,7 @@ private slots:
         const int kind = int(kinds->intValue(0, 0));
         auto firms = proxy().KargolarVer(kind);
         try {
-            proxy().SiparisKaydet(session(acc), acc, 1, kind, QString(), 3,
+            proxy().SiparisKaydet(session(acc), acc, 1, kind, QString(), veren(acc),
                                   int(firms->intValue(0, col(*firms, "SIRANO"))));
             QFAIL("the failure did not reach the caller");
         } catch (const RemoteError &e) {

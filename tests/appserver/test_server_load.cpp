@@ -5,6 +5,7 @@
 #include "tests/support/testserver.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 #include <atomic>
@@ -16,6 +17,13 @@ using zenvo::testing::TestServer;
 namespace {
 
 constexpr int kAccount = 1001; // BAYI1
+
+// "Promptly": a second, or five in the sanitizer build, which runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kPromptMs = 5000;
+#else
+constexpr qint64 kPromptMs = 1000;
+#endif
 
 int col(const ResultTable &t, const char *name) {
     const int c = t.fieldIndex(QString::fromLatin1(name));
@@ -95,6 +103,143 @@ private slots:
         QCOMPARE(cart->rowCount(), before + kThreads * kAdds);
         QCOMPARE(call([&](TServerMethods1Client &p) { return p.SepetHepsiniSil(session()); }),
                  before + kThreads * kAdds);
+    }
+
+    // A search of 500,000 words, and eight clients sending 20 kB searches at once, are answered
+    // within a second; the first few distinct words are what a search uses.
+    void wordFloodsAreAnsweredPromptly() {
+        const auto s = session();
+        QString flood;
+        for (int i = 0; i < 499000; ++i)
+            flood += u"a ";
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(call([&](TServerMethods1Client &p) {
+                     return p.StokAraGetir(flood, std::make_unique<TSonucBilgisi>(*s));
+                 })->rowCount(),
+                 call([&](TServerMethods1Client &p) {
+                     return p.StokAraGetir(QStringLiteral("a"),
+                                           std::make_unique<TSonucBilgisi>(*s));
+                 })->rowCount());
+        QVERIFY2(t.elapsed() < kPromptMs, qPrintable(QString::number(t.elapsed())));
+
+        QString common;
+        while (common.size() < 20000)
+            common += u"fren balata on a 1 ";
+        std::vector<std::thread> threads;
+        std::atomic<int> answered{0};
+        t.restart();
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back([&] {
+                try {
+                    call([&](TServerMethods1Client &p) {
+                        return p.StokAraGetir(common, std::make_unique<TSonucBilgisi>(*s));
+                    });
+                    ++answered;
+                } catch (const std::exception &) {
+                }
+            });
+        for (auto &th : threads)
+            th.join();
+        QCOMPARE(answered.load(), 8);
+        QVERIFY2(t.elapsed() < kPromptMs, qPrintable(QString::number(t.elapsed())));
+        // Words past the first eight distinct ones narrow nothing.
+        const QString eight = QStringLiteral("fren a b c d e f g");
+        QCOMPARE(call([&](TServerMethods1Client &p) {
+                     return p.StokAraGetir(eight + u" zzzzzz", std::make_unique<TSonucBilgisi>(*s));
+                 })->rowCount(),
+                 call([&](TServerMethods1Client &p) {
+                     return p.StokAraGetir(eight, std::make_unique<TSonucBilgisi>(*s));
+                 })->rowCount());
+    }
+
+    // Database work without end is stopped at the work limit, and the worker serves on.
+    void endlessWorkIsStopped() {
+        appserver::Dispatcher d;
+        d.add(MethodId::EchoString, [](appserver::CallContext &c) {
+            appserver::Stmt st(c.db(), "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                       "FROM n) SELECT COUNT(*) FROM n");
+            st.step();
+            c.setResult(c.text(0));
+        });
+        d.add(MethodId::ReverseString, [](appserver::CallContext &c) { c.setResult(c.text(0)); });
+        d.setWorkLimit(std::chrono::milliseconds(300));
+        TestServer small(std::move(d));
+        auto conn = small.connection();
+        conn->Open();
+        TServerMethods1Client proxy(conn.get());
+        try {
+            proxy.EchoString(QStringLiteral("sonsuz"));
+            QFAIL("endless work was answered");
+        } catch (const RemoteError &e) {
+            QCOMPARE(e.errorClass(), std::string("EDatabaseError"));
+            QVERIFY2(std::string(e.what()).find("stopped after 0.3 s") != std::string::npos,
+                     e.what());
+        }
+        conn->Close();
+        conn->Open();
+        QCOMPARE(proxy.ReverseString(QStringLiteral("ab")), QStringLiteral("ab"));
+    }
+
+    // A database deleted under the running server takes no writes: each is refused with an
+    // error that says why, instead of going to a file nobody will open again.
+    void deletedDatabaseRefusesWrites() {
+        TestServer own(appserver::serverDispatcher(), [](sqlite3 *db) {
+            appserver::createSchema(db);
+            appserver::fillDemoData(db, {.items = 50, .seed = 1});
+        });
+        auto ownCall = [&](auto &&f) {
+            auto conn = own.connection();
+            conn->Open();
+            BaglantiKapatici closer(*conn);
+            TServerMethods1Client proxy(conn.get());
+            return f(proxy);
+        };
+        const auto s = ownCall(
+            [](TServerMethods1Client &p) { return p.BuyukGetir(QStringLiteral("DEMO-BAYI1")); });
+        // Every worker has its connection open before the file goes.
+        for (int i = 0; i < 8; ++i)
+            ownCall([&](TServerMethods1Client &p) {
+                return p.SepetHepsiniSil(std::make_unique<TSonucBilgisi>(*s));
+            });
+        QVERIFY(QFile::remove(own.dbPath()));
+        for (int i = 0; i < 8; ++i) {
+            try {
+                ownCall([&](TServerMethods1Client &p) {
+                    return p.SepetHepsiniSil(std::make_unique<TSonucBilgisi>(*s));
+                });
+                QFAIL("a write to a deleted database was taken");
+            } catch (const RemoteError &e) {
+                QCOMPARE(e.errorClass(), std::string("EDatabaseError"));
+                const std::string m = e.what();
+                QVERIFY2(m.find("deleted") != std::string::npos, m.c_str());
+            }
+        }
+    }
+
+    // A broken search index answers as a database error.
+    void corruptSearchIndexIsADatabaseError() {
+        TestServer own(appserver::serverDispatcher(), [](sqlite3 *db) {
+            appserver::createSchema(db);
+            appserver::fillDemoData(db, {.items = 50, .seed = 1});
+            sqlite3_exec(db,
+                         "PRAGMA writable_schema = ON; UPDATE sqlite_master SET rootpage = "
+                         "(SELECT rootpage FROM sqlite_master WHERE name = 'items') "
+                         "WHERE name = 'search_tokens'; PRAGMA writable_schema = OFF",
+                         nullptr, nullptr, nullptr);
+        });
+        auto conn = own.connection();
+        conn->Open();
+        TServerMethods1Client proxy(conn.get());
+        auto s = proxy.BuyukGetir(QStringLiteral("DEMO-BAYI1"));
+        conn->Close();
+        conn->Open();
+        try {
+            proxy.StokAraGetir(QStringLiteral("FREN"), std::move(s));
+            QFAIL("a search over a broken index was answered");
+        } catch (const RemoteError &e) {
+            QCOMPARE(e.errorClass(), std::string("EDatabaseError"));
+        }
     }
 };
 
