@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QPainter>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -108,6 +109,10 @@ template <typename F> double timeToPaint(PaintProbe &probe, F change) {
     return clock.nsecsElapsed() / 1e6;
 }
 
+const char *verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -160,6 +165,15 @@ int main(int argc, char **argv) {
     grid.show();
     PaintProbe gridProbe(grid.view()->viewport());
     QCoreApplication::processEvents();
+    // Both views paint the same number of rows: the bare view takes the grid's row height and
+    // the grid viewport's height.
+    const int rowHeight = grid.view()->verticalHeader()->defaultSectionSize();
+    bare.verticalHeader()->setMinimumSectionSize(std::min(rowHeight, 10));
+    bare.verticalHeader()->setDefaultSectionSize(rowHeight);
+    bare.resize(1400, 800 + grid.view()->viewport()->height() - bare.viewport()->height());
+    QCoreApplication::processEvents();
+    std::printf("  row height %d px on both sides; viewports %d and %d px high\n", rowHeight,
+                bare.viewport()->height(), grid.view()->viewport()->height());
 
     std::vector<double> bareTimes, gridTimes;
     for (int run = 0; run < kRuns; ++run) {
@@ -173,8 +187,8 @@ int main(int argc, char **argv) {
     const double gridMs = median(gridTimes);
     std::printf("reset to first paint, median of %d\n", kRuns);
     std::printf("  bare QTableView, plain model   %8.1f ms\n", bareMs);
-    std::printf("  zenvo::Grid                    %8.1f ms   ratio %.2fx (target <= 1.5x)\n",
-                gridMs, gridMs / bareMs);
+    std::printf("  zenvo::Grid                    %8.1f ms   ratio %.2fx (target <= 1.2x) %s\n",
+                gridMs, gridMs / bareMs, verdict(gridMs / bareMs <= 1.2));
 
     grid.setTable(&table);
     QCoreApplication::processEvents();
@@ -182,8 +196,9 @@ int main(int argc, char **argv) {
     const QStringList chosen = makes.mid(0, 3);
     const double filterMs = timeToPaint(gridProbe, [&] { grid.setColumnFilter(u"S1", chosen); });
     std::printf(
-        "header filter on S1 (%lld of %lld values, %d rows left)  %8.1f ms (target < 100 ms)\n",
-        qint64(chosen.size()), qint64(makes.size()), grid.rowCount(), filterMs);
+        "header filter on S1 (%lld of %lld values, %d rows left)  %8.1f ms (target < 100 ms) %s\n",
+        qint64(chosen.size()), qint64(makes.size()), grid.rowCount(), filterMs,
+        verdict(filterMs < 100));
     const double clearMs = timeToPaint(gridProbe, [&] { grid.clearFilters(); });
     std::printf("clearing the filters                          %8.1f ms\n", clearMs);
 
@@ -191,11 +206,11 @@ int main(int argc, char **argv) {
     const double sortTextAgain =
         timeToPaint(gridProbe, [&] { grid.sortBy(u"S0", Qt::DescendingOrder); });
     const double sortNumber = timeToPaint(gridProbe, [&] { grid.sortBy(u"D3"); });
-    std::printf("sort by text column S0 (first, keys built)    %8.1f ms (target < 100 ms)\n",
-                sortText);
+    std::printf("sort by text column S0 (first, keys built)    %8.1f ms (target < 100 ms) %s\n",
+                sortText, verdict(sortText < 100));
     std::printf("sort by text column S0 again, descending      %8.1f ms\n", sortTextAgain);
-    std::printf("sort by number column D3                      %8.1f ms (target < 100 ms)\n",
-                sortNumber);
+    std::printf("sort by number column D3                      %8.1f ms (target < 100 ms) %s\n",
+                sortNumber, verdict(sortNumber < 100));
 
     // the same header filter through QSortFilterProxyModel, for comparison
     QSortFilterProxyModel proxy;

@@ -1,17 +1,27 @@
-// Decoding a 100,000 x 35 stock-like result: wire bytes to result table, beside simdjson
-// walking every value of the same bytes, in the same run.
+// Decoding a stock-like result of 5,000 and 100,000 rows x 35 where the client decodes it: on a
+// thread of the runner's pool, warm (the thread decoded before) and cold (a thread the pool has
+// just started), beside simdjson walking every value of the same bytes and the same decode on
+// the main thread, all in the same run.
+#include "app/runner.h"
 #include "server/codec.h"
 #include "server/jsonwriter.h"
 #include "server/methods.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QThread>
 
 #include <simdjson.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <latch>
+#include <mutex>
 #include <random>
+
+#include <sys/resource.h>
 
 using namespace zenvo;
 namespace od = simdjson::ondemand;
@@ -80,46 +90,197 @@ std::size_t simdjsonWalk(const char *data, std::size_t len) {
     return n;
 }
 
-template <class F> double bestSeconds(int rounds, F &&f) {
-    double best = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+long minorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt;
+}
+
+struct Decoded {
+    double ms = 0;
+    long faults = 0;
+    std::unique_ptr<ResultTable> table; // freed by the main thread, as the client's grid does
+};
+
+Decoded decodeOnce(const std::string &json, std::size_t len) {
+    Decoded d;
+    const long f0 = minorFaults();
+    const auto t0 = Clock::now();
+    Response r = decodeResponse(json.data(), len, methodDecl(MethodId::StokAraGetir));
+    d.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    d.faults = minorFaults() - f0;
+    d.table = std::move(std::get<std::unique_ptr<ResultTable>>(r.result));
+    return d;
+}
+
+// Runs `tasks` works at once on the runner's pool and waits for all of them.
+void onRunnerPool(int tasks, const std::function<void()> &work) {
+    std::mutex m;
+    std::condition_variable cv;
+    int done = 0;
+    for (int i = 0; i < tasks; ++i)
+        Async([&] {
+            work();
+            std::lock_guard lock(m);
+            ++done;
+            cv.notify_one();
+        })->Await({});
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return done == tasks; });
+    lock.unlock();
+    QCoreApplication::processEvents(); // the continuations
+}
+
+thread_local int t_decodes = 0; // decodes this thread has run (warm once it has one)
+thread_local bool t_started = false;
+std::atomic<int> g_poolThreads{0}; // threads of the runner's pool seen so far
+
+// True the first time it runs on a thread.
+bool freshThread() {
+    if (t_started)
+        return false;
+    t_started = true;
+    ++g_poolThreads;
+    return true;
+}
+
+struct Figures {
+    int rows = 0;
+    double mb = 0, walk = 0, main = 0, warm = 0, cold = 0;
+    long mainFaults = 0, warmFaults = 0, coldFaults = 0;
+};
+
+Figures measure(int rows, int rounds) {
+    std::string json = stockLikeResponse(rows);
+    const std::size_t len = json.size();
+    json.append(jsonPadding(), '\0');
+    Figures f;
+    f.rows = rows;
+    f.mb = double(len) / 1e6;
+    std::vector<double> walk, main, warm, cold;
+    std::vector<long> mainFaults, warmFaults, coldFaults;
+    std::size_t sink = 0;
+    bool rowsOk = true;
+    auto keep = [&](Decoded &d, std::vector<double> &ms, std::vector<long> &faults) {
+        rowsOk = rowsOk && d.table->rowCount() == rows;
+        ms.push_back(d.ms);
+        faults.push_back(d.faults);
+        d.table.reset();
+    };
+    { // the main thread and the pool thread that will be warm have each decoded once
+        Decoded d = decodeOnce(json, len);
+        onRunnerPool(1, [&] {
+            freshThread();
+            d = decodeOnce(json, len);
+            ++t_decodes;
+        });
     }
-    return best;
+    // Interleaved against the machine's noise.
+    for (int i = 0; i < rounds; ++i) {
+        auto t0 = Clock::now();
+        sink += simdjsonWalk(json.data(), len);
+        walk.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+
+        Decoded d = decodeOnce(json, len);
+        keep(d, main, mainFaults);
+
+        // Warm: a pool thread that has decoded before (the pool hands work to idle threads in
+        // turn, so retry until one of those takes it).
+        for (int tries = 0; tries < 64; ++tries) {
+            bool wasWarm = false;
+            onRunnerPool(1, [&] {
+                freshThread();
+                wasWarm = t_decodes > 0;
+                d = decodeOnce(json, len);
+                ++t_decodes;
+            });
+            if (wasWarm) {
+                keep(d, warm, warmFaults);
+                break;
+            }
+            d.table.reset();
+        }
+
+        // Cold: as many works at once as the pool has threads plus one, so that it starts one
+        // thread; the work that lands on it decodes, the others only wait for it to start.
+        const int tasks = g_poolThreads + 1;
+        std::latch started(tasks);
+        std::atomic<bool> taken{false};
+        bool got = false;
+        onRunnerPool(tasks, [&] {
+            const bool fresh = freshThread();
+            started.arrive_and_wait();
+            if (fresh && !taken.exchange(true)) {
+                d = decodeOnce(json, len);
+                ++t_decodes;
+                got = true;
+            }
+        });
+        if (got)
+            keep(d, cold, coldFaults);
+    }
+    if (!rowsOk || warm.empty() || cold.empty()) {
+        std::printf("table_decode: a decode went wrong (%d rows)\n", rows);
+        std::exit(1);
+    }
+    f.walk = median(walk);
+    f.main = median(main);
+    f.warm = median(warm);
+    f.cold = median(cold);
+    auto medianOf = [](const std::vector<long> &v) {
+        return long(median(std::vector<double>(v.begin(), v.end())));
+    };
+    f.mainFaults = medianOf(mainFaults);
+    f.warmFaults = medianOf(warmFaults);
+    f.coldFaults = medianOf(coldFaults);
+    std::printf("table_decode: %d x 35 table, %.1f MB of JSON, median of %d rounds [%zu]\n", rows,
+                f.mb, rounds, sink % 10);
+    return f;
+}
+
+const char *verdict(bool met) {
+    return met ? "met" : "MISSED";
+}
+
+void report(const Figures &f) {
+    auto line = [&](const char *what, double ms, long faults) {
+        std::printf("  %-28s %8.2f ms %8.1f MB/s %8ld page faults\n", what, ms, f.mb / (ms / 1e3),
+                    faults);
+    };
+    line("simdjson walk (baseline)", f.walk, 0);
+    line("decode, main thread", f.main, f.mainFaults);
+    line("decode, warm pool thread", f.warm, f.warmFaults);
+    line("decode, cold pool thread", f.cold, f.coldFaults);
+    std::printf("  warm pool: %.2fx the walk (target >= 0.65) %s; %.2fx the main thread (target "
+                "<= 1.20) %s\n",
+                f.walk / f.warm, verdict(f.walk / f.warm >= 0.65), f.warm / f.main,
+                verdict(f.warm / f.main <= 1.2));
+    std::printf("  cold pool: %.2fx the main thread (target <= 2.00) %s; main thread %.2fx the "
+                "walk\n",
+                f.cold / f.main, verdict(f.cold / f.main <= 2.0), f.walk / f.main);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     tuneAllocatorForLargeResults(); // as the client does at start
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    std::string json = stockLikeResponse(rows);
-    const std::size_t len = json.size();
-    json.append(jsonPadding(), '\0');
-    const double mb = double(len) / 1e6;
-    const MethodDecl &m = methodDecl(MethodId::StokAraGetir);
-    int decodedRows = 0;
-    std::size_t sink = 0;
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {5000, 100000};
     const int rounds = 7;
-    const bool verbose = qEnvironmentVariableIsSet("ZENVO_BENCH_VERBOSE");
-    double ours = 1e9, base = 1e9;
-    for (int i = 0; i < rounds; ++i) { // interleaved against the machine's noise
-        base = std::min(base, bestSeconds(1, [&] { sink += simdjsonWalk(json.data(), len); }));
-        const double t = bestSeconds(1, [&] {
-            Response r = decodeResponse(json.data(), len, m);
-            decodedRows = std::get<std::unique_ptr<ResultTable>>(r.result)->rowCount();
-        });
-        if (verbose)
-            std::printf("  round %d: %.1f ms\n", i, t * 1e3);
-        ours = std::min(ours, t);
-    }
-    std::printf("table_decode: %d x 35 table, %.1f MB of JSON\n", decodedRows, mb);
-    std::printf("  result table decode : %8.1f MB/s (%.1f ms)\n", mb / ours, ours * 1e3);
-    std::printf("  simdjson walk (base): %8.1f MB/s (%.1f ms)\n", mb / base, base * 1e3);
-    std::printf("  ratio %.2f of the baseline (target >= 0.50) [%zu]\n", base / ours, sink % 10);
-    return decodedRows == rows ? 0 : 1;
+    for (int rows : sizes)
+        report(measure(rows, rounds));
+    return 0;
 }

@@ -2,3 +2,8 @@
 add_executable(grid_load grid_load.cpp)
 set_target_properties(grid_load PROPERTIES AUTOMOC OFF)
 target_link_libraries(grid_load PRIVATE zenvo_widgets)
+
+# Decodes on the client runner's pool threads.
+add_executable(table_decode table_decode.cpp)
+set_target_properties(table_decode PROPERTIES AUTOMOC OFF)
+target_link_libraries(table_decode PRIVATE zenvo_app)
