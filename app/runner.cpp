@@ -104,6 +104,10 @@ void ArayuzdeCalistir(const std::function<void()> &fn) {
         std::rethrow_exception(error);
 }
 
+void IslerBitsin() {
+    havuz().waitForDone();
+}
+
 bool YuklemeSuruyor(const void *tablo) {
     return runningLoads().contains(tablo);
 }

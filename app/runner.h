@@ -46,4 +46,7 @@ bool TabloYukle(TabloYukleme y);
 // True while a load of that table runs.
 bool YuklemeSuruyor(const void *tablo);
 
+// Waits until every work started so far has ended (their continuations are posted, not run).
+void IslerBitsin();
+
 } // namespace zenvo

@@ -72,7 +72,7 @@ void insertPromotions(sqlite3 *db) {
                 {u"YEDEK PARÇADA GÜVENİLİR ADRES", u"AYNI GÜN KARGO", u"B2B SİPARİŞ HATTI"}, 150));
     ban.run(2, "GIF",
             animatedBanner(
-                1280, 90, u"YAZ KAMPANYASI"_qs,
+                1000, 90, u"YAZ KAMPANYASI"_qs,
                 {u"SEÇİLİ ÜRÜNLERDE %20'YE VARAN İNDİRİM", u"FREN VE DEBRİYAJ ÜRÜNLERİNDE FIRSAT"},
                 200));
     {
@@ -103,7 +103,7 @@ void insertPromotions(sqlite3 *db) {
         {u"YENİ ÜRÜNLER", u"KATALOĞA YENİ EKLENEN PARÇALAR", u"#YENİ#", true, 22},
         {u"FREN BALATALARINDA FIRSAT", u"TÜM MODELLER STOKTA", u"FREN BALATASI", true, 0},
         {u"TRİGER SETLERİ STOKTA", u"DEVİRDAİMLİ SETLER DAHİL", u"TRIGER SETI", false, -1},
-        {u"BAYRAM ÇALIŞMA SAATLERİ", u"BAYRAM BOYUNCA 09:00-13:00 ARASI", u"", false, 19},
+        {u"BAYRAM ÇALIŞMA SAATLERİ", u"BAYRAM BOYUNCA 09:00-13:00 ARASI", u"", true, 19},
     }};
     Prepared ann(db,
                  "INSERT INTO announcements (SIRANO, SIRA, BASLIK, ARAMA, ACILIS, DUYURU, RESIM)"

@@ -151,6 +151,9 @@ private slots:
                               login->reject();
                       });
                       ekranResmi(QStringLiteral("istekformu.png"));
+                      if (qEnvironmentVariableIsSet("ZENVO_SCREENSHOTS"))
+                          form->grab().save(qEnvironmentVariable("ZENVO_SCREENSHOTS") +
+                                            QStringLiteral("/istekformu-pencere.png"));
                   }});
         QVERIFY(!w.FormCreate(programDir.path()));
         QVERIFY2(m.done(), qPrintable(m.report()));

@@ -4,6 +4,7 @@
 #include "app/istekler.h"
 #include "app/mainwindow.h"
 #include "app/program.h"
+#include "app/runner.h"
 #include "server/connection.h"
 #include "tests/support/demowindow.h"
 #include "tests/support/fakeplatform.h"
@@ -106,7 +107,7 @@ private slots:
         KancalariKur();
     }
     void cleanup() {
-        QThreadPool::globalInstance()->waitForDone();
+        IslerBitsin();
         QCoreApplication::processEvents();
     }
 
@@ -310,7 +311,7 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Mail Gönder"));
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&f, "baslik"));
+        QCOMPARE(f.focusWidget(), child<QLineEdit>(&f, "baslik"));
         auto *baslik = child<QLineEdit>(&f, "baslik");
         auto *konu = child<QPlainTextEdit>(&f, "konu");
         auto *gonder = child<QPushButton>(&f, "Button2");

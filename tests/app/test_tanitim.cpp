@@ -7,6 +7,7 @@
 #include "app/messages.h"
 #include "app/ozellikortami.h"
 #include "app/program.h"
+#include "app/runner.h"
 #include "app/serveraddress.h"
 #include "app/tanitim.h"
 #include "appserver/demodata.h"
@@ -100,10 +101,10 @@ Handler banner(QByteArray bytes, qint64 size) {
 }
 
 // With ZENVO_SCREENSHOTS set (a folder), the whole screen is saved there under `name`.
-void ekranResmi(const QString &name) {
+void ekranResmi(const QString &name, int paintMs = 300) {
     if (!qEnvironmentVariableIsSet("ZENVO_SCREENSHOTS"))
         return;
-    QTest::qWait(300); // let the windows paint (screenshots only)
+    QTest::qWait(paintMs); // let the windows paint (screenshots only)
     QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("ZENVO_SCREENSHOTS") +
                                                          u'/' + name);
 }
@@ -128,14 +129,14 @@ private slots:
         KancalariKur();
     }
     void cleanup() {
-        QThreadPool::globalInstance()->waitForDone();
+        IslerBitsin();
         QCoreApplication::processEvents();
         SetSunucuPortu(QString::fromLatin1(kSunucuPortu));
     }
 
     // The program's start on the demo data: after the login the chain fills the banners, the
     // marquee and the counters, which equal what the database holds, and its continuation
-    // shows the first of the three opening advertisements.
+    // shows the first of the four opening advertisements.
     void wholeStart() {
         TestServer server(serverDispatcher(), [](sqlite3 *db) {
             createSchema(db);
@@ -180,10 +181,10 @@ private slots:
         w.show();
         QTRY_VERIFY2(m.done(), qPrintable(m.report()));
         QVERIFY(chainOver);
-        QCOMPARE(position, QStringLiteral("1 / 3"));
+        QCOMPARE(position, QStringLiteral("1 / 4"));
         QCOMPARE(title, QStringLiteral("YAZ KAMPANYASI"));
         QVERIFY(picture);
-        QCOMPARE(w.acilisAdet(), 3);
+        QCOMPARE(w.acilisAdet(), 4);
 
         QVERIFY(!w.RxGIFAnimator1()->isEmpty());
         QCOMPARE(w.RxGIFAnimator1()->size(), QSize(409, 100));
@@ -213,7 +214,7 @@ private slots:
 
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(w.sPageControl1()->currentWidget(), w.sstoklistesi());
-        ekranResmi(QStringLiteral("anapencere.png"));
+        ekranResmi(QStringLiteral("anapencere.png"), 4000); // the marquees scroll in
     }
 
     // The server gone after the login: the window stays usable, every step that calls the
@@ -376,7 +377,7 @@ private slots:
         QCOMPARE(tanitim::BakiyeSayisi(0.25), QStringLiteral("0,25"));
     }
 
-    // Paging: 1 / 3 at the start from position 0, "previous" on the first and "next" on the
+    // Paging: 1 / 4 at the start from position 0, "previous" on the first and "next" on the
     // last do nothing, the arrows are ignored while a page loads.
     void paging() {
         ScriptedDispatcher s;
@@ -397,21 +398,21 @@ private slots:
         QTRY_VERIFY(!ad.yukleniyor());
         QCOMPARE(s.calls(MethodId::AcilisREklamVer).constFirst().constFirst().toInt(), 0);
         auto *label2 = ad.findChild<QLabel *>(QStringLiteral("Label2"));
-        QCOMPARE(label2->text(), QStringLiteral("1 / 3"));
+        QCOMPARE(label2->text(), QStringLiteral("1 / 4"));
 
         QTest::keyClick(&ad, Qt::Key_Left);
         QCOMPARE(ad.sirasi(), 1);
         QVERIFY(!ad.yukleniyor());
-        for (int i = 2; i <= 3; ++i) {
+        for (int i = 2; i <= 4; ++i) {
             QTest::keyClick(&ad, Qt::Key_Right);
             QTRY_VERIFY(!ad.yukleniyor());
-            QCOMPARE(label2->text(), QString::number(i) + QStringLiteral(" / 3"));
+            QCOMPARE(label2->text(), QString::number(i) + QStringLiteral(" / 4"));
         }
         QTest::mouseClick(ad.findChild<QPushButton *>(QStringLiteral("Button2")), Qt::LeftButton);
-        QCOMPARE(ad.sirasi(), 3);
+        QCOMPARE(ad.sirasi(), 4);
         QVERIFY(!ad.yukleniyor());
-        QCOMPARE(s.callCount(MethodId::AcilisREklamVer), 3);
-        QCOMPARE(s.calls(MethodId::AcilisREklamVer).constLast().constFirst().toInt(), 2);
+        QCOMPARE(s.callCount(MethodId::AcilisREklamVer), 4);
+        QCOMPARE(s.calls(MethodId::AcilisREklamVer).constLast().constFirst().toInt(), 3);
 
         // The count shrinks under the window: paging never goes past the new count.
         sql(d.server.dbPath(),
@@ -419,9 +420,9 @@ private slots:
         QTest::mouseClick(ad.findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
         QTRY_VERIFY(!ad.yukleniyor());
         QCOMPARE(ad.adet(), 1);
-        QCOMPARE(label2->text(), QStringLiteral("2 / 1"));
+        QCOMPARE(label2->text(), QStringLiteral("3 / 1"));
         QTest::keyClick(&ad, Qt::Key_Right);
-        QCOMPARE(ad.sirasi(), 2);
+        QCOMPARE(ad.sirasi(), 3);
         QVERIFY(!ad.yukleniyor());
 
         // Any other key closes the window with Cancel.
@@ -477,7 +478,7 @@ private slots:
         QVERIFY(!ad->isVisible());
         ad.reset();
         s.release(MethodId::AcilisREklamVer);
-        QThreadPool::globalInstance()->waitForDone();
+        IslerBitsin();
         QCoreApplication::processEvents();
         QVERIFY(!QApplication::activeModalWidget());
     }
@@ -506,9 +507,6 @@ private slots:
         QFETCH(QString, tab);
         QFETCH(QString, search);
         DemoWindow d;
-        // A fourth opening advertisement without an action.
-        sql(d.server.dbPath(),
-            QStringLiteral("UPDATE announcements SET ACILIS = 1 WHERE ARAMA = ''"));
         TForm1 &w = d.logIn(machine);
         w.KullaniciTipiUygula();
         w.show();

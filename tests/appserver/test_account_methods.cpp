@@ -130,13 +130,13 @@ private slots:
             QVERIFY2(!QImage::fromData(bytes, b.format).isNull(), b.format);
         }
 
-        QCOMPARE(proxy().AcilisReklamAdet(), 3);
+        QCOMPARE(proxy().AcilisReklamAdet(), 4);
         auto first = proxy().AcilisREklamVer(0);
         QCOMPARE(first->Arama(), QStringLiteral("#KAMPANYA#"));
         QVERIFY(!first->Baslik().isEmpty());
         QVERIFY(!QImage::fromData(first->ResimBaytlari(), "JPEG").isNull());
         // Positions outside the list answer an empty screen.
-        for (int pos : {-1, 3, 1000}) {
+        for (int pos : {-1, 4, 1000}) {
             auto none = proxy().AcilisREklamVer(pos);
             QVERIFY(none && none->Resim().isEmpty() && none->Baslik().isEmpty() &&
                     none->Arama().isEmpty());

@@ -173,7 +173,7 @@ private slots:
         // Header and top strip banners are animated GIFs, the bottom one a bitmap.
         const QList<QByteArray> banners = blobs(db, "SELECT VERI FROM banners ORDER BY SLOT");
         QCOMPARE(banners.size(), 3);
-        const QSize gifSizes[] = {{409, 100}, {1280, 90}};
+        const QSize gifSizes[] = {{409, 100}, {1000, 90}};
         for (int slot = 0; slot < 2; ++slot) {
             QBuffer buf;
             buf.setData(banners[slot]);
