@@ -204,7 +204,8 @@ QWidget *SepetSekmesi::buildSelectionStrip() {
     auto *strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("panelsec"));
     strip->setAttribute(Qt::WA_StyledBackground);
-    strip->setFixedHeight(41);
+    // 41 px, higher when the overdue warning needs a second line.
+    strip->setMinimumHeight(41);
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(6);
@@ -216,12 +217,21 @@ QWidget *SepetSekmesi::buildSelectionStrip() {
         b->setFixedWidth(150);
         row->addWidget(b);
     }
+    auto *hizli = new QPushButton(QStringLiteral("Hızlı Sipariş"), strip);
+    hizli->setObjectName(QStringLiteral("hizlisiparis"));
+    hizli->setFixedWidth(150);
+    row->addWidget(hizli);
+    connect(hizli, &QPushButton::clicked, this, [this] {
+        if (HizliSiparis *h = m_ortam.sozlesmeler().hizliSiparis)
+            h->HizliSiparisAc(window(), QString());
+    });
     m_lbluyarbakiye = new QLabel(strip);
     m_lbluyarbakiye->setObjectName(QStringLiteral("lbluyarbakiye"));
     m_lbluyarbakiye->setFont(tahomaFont(16, true));
     m_lbluyarbakiye->setStyleSheet(QStringLiteral("color: red;"));
     m_lbluyarbakiye->setTextFormat(Qt::PlainText);
     m_lbluyarbakiye->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_lbluyarbakiye->setWordWrap(true);
     row->addWidget(m_lbluyarbakiye, 1);
 
     connect(m_button4, &QPushButton::clicked, this,

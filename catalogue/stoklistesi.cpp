@@ -284,22 +284,23 @@ void StokListesi::Genislikler(bool genis) {
     for (const auto &[key, w] : sabit)
         if (m_grid->isColumnVisible(key))
             ayrilan += w;
-    int toplam = 0;
-    QList<std::pair<QString, int>> oranli;
+    // Numbers, codes and caption words are never cut: such a column keeps what it needs and
+    // the others share the rest.
+    QStringList oranli;
+    std::vector<int> agirliklar, tabanlar;
     for (const QString &key : m_grid->visibleColumns()) {
         const bool sabitMi = std::any_of(sabit.begin(), sabit.end(),
                                          [&key](const auto &f) { return f.first == key; });
         if (sabitMi)
             continue;
-        const int w = std::max(m_grid->columns()[m_grid->columnIndex(key)].weight, 0);
-        oranli.append({key, w});
-        toplam += w;
+        oranli << key;
+        agirliklar.push_back(std::max(m_grid->columns()[m_grid->columnIndex(key)].weight, 0));
+        tabanlar.push_back(agirliklar.back() > 0 ? m_grid->minimumColumnWidth(key) : 0);
     }
-    const int birim =
-        toplam > 0 ? std::max(0, int(std::trunc(double(m_grid->width() - 30 - ayrilan) / toplam)))
-                   : 0;
-    for (const auto &[key, w] : oranli)
-        m_grid->setColumnWidth(key, w * birim);
+    const std::vector<int> genislikler =
+        shareByWeight(m_grid->width() - 30 - ayrilan, agirliklar, tabanlar);
+    for (qsizetype i = 0; i < oranli.size(); ++i)
+        m_grid->setColumnWidth(oranli[i], genislikler[std::size_t(i)]);
     for (const auto &[key, w] : sabit)
         m_grid->setColumnWidth(key, w);
 }

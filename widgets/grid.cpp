@@ -636,6 +636,7 @@ void KolonAyarla(Grid &grid, int screenWidth) {
 
 namespace {
 
+// Values that lose their meaning when cut: numbers and dates.
 bool isNumericField(FieldType t) {
     switch (t) {
     case FieldType::Integer:
@@ -643,15 +644,17 @@ bool isNumericField(FieldType t) {
     case FieldType::Double:
     case FieldType::Currency:
     case FieldType::Bcd:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
         return true;
     default:
         return false;
     }
 }
 
-// Weighted shares of `available`: weight x trunc(available / sum of weights), except that no
-// column gets less than its floor; a column held at its floor leaves the sharing and the others
-// share what is left. Columns of weight 0 get their floor.
+} // namespace
+
 std::vector<int> shareByWeight(int available, const std::vector<int> &weights,
                                const std::vector<int> &floors) {
     const std::size_t n = weights.size();
@@ -684,8 +687,6 @@ std::vector<int> shareByWeight(int available, const std::vector<int> &weights,
     }
 }
 
-} // namespace
-
 void Grid::applyWeights(int width, ZeroWeight zero) {
     const auto &cols = m_model->columns();
     const bool fitted = zero == ZeroWeight::Fitted;
@@ -702,8 +703,8 @@ void Grid::applyWeights(int width, ZeroWeight zero) {
             floors.push_back(fitted ? bestWidth(c) : 0);
         } else {
             weights.push_back(w);
-            // A number is never cut, whatever its share.
-            floors.push_back(std::max(numberWidth(c), fitted ? kMinimumWeightedWidth : 0));
+            // A number is never cut, whatever its share, nor a word of the caption.
+            floors.push_back(std::max(minimumColumnWidth(c), fitted ? kMinimumWeightedWidth : 0));
         }
     }
     if (sum <= 0 && !fitted)
@@ -717,23 +718,51 @@ void Grid::applyWeights(int width, ZeroWeight zero) {
     m_footer->update();
 }
 
+int Grid::minimumColumnWidth(int column) const {
+    // The caption wraps between words: its longest word must fit.
+    const QFontMetrics header(m_look.headerFont);
+    int word = 0;
+    for (const QString &w : m_model->columns()[column].headerText().split(u' ', Qt::SkipEmptyParts))
+        word = std::max(word, header.horizontalAdvance(w));
+    return std::max(numberWidth(column), word > 0 ? word + 12 : 0);
+}
+
+int Grid::minimumColumnWidth(QStringView key) const {
+    const int c = columnIndex(key);
+    return c >= 0 ? minimumColumnWidth(c) : 0;
+}
+
 int Grid::numberWidth(int column) const {
     const GridColumn &col = m_model->columns()[column];
     const int field = m_model->fieldColumn(column);
     const ResultTable *table = m_model->table();
-    const bool number = col.kind == CellKind::Number || col.kind == CellKind::Money ||
-                        ((col.kind == CellKind::Text || col.kind == CellKind::WrappedText) &&
-                         table && field >= 0 && isNumericField(table->field(field).type));
-    if (!number)
+    const bool text = col.kind == CellKind::Text || col.kind == CellKind::WrappedText;
+    if (!text && col.kind != CellKind::Number && col.kind != CellKind::Money)
         return 0;
+    const std::vector<int> &rows = m_model->dataRows();
+    const int n = std::min<int>(int(rows.size()), 1000);
+    const bool numeric = !text || (table && field >= 0 && isNumericField(table->field(field).type));
+    if (!numeric) {
+        // A text column of digit codes (barcodes) is a number too.
+        if (!table || field < 0 || table->field(field).type != FieldType::String || n == 0)
+            return 0;
+        bool digits = false;
+        for (int i = 0; i < n; ++i) {
+            const QStringView v = table->stringView(rows[std::size_t(i)], field);
+            for (const QChar ch : v)
+                if (!ch.isDigit())
+                    return 0;
+            digits = digits || !v.isEmpty();
+        }
+        if (!digits)
+            return 0;
+    }
     // Every value counts, not only the first rows: the widest text is among the first rows,
     // the largest and the smallest value.
-    const std::vector<int> &rows = m_model->dataRows();
     QList<int> measured;
-    const int n = std::min<int>(int(rows.size()), 1000);
     for (int i = 0; i < n; ++i)
         measured << rows[std::size_t(i)];
-    if (table && field >= 0 && std::size_t(n) < rows.size()) {
+    if (numeric && table && field >= 0 && std::size_t(n) < rows.size()) {
         int lo = -1, hi = -1;
         for (const int r : rows) {
             if (table->isNull(r, field))

@@ -90,15 +90,18 @@ public:
     void requestLayout();
 
     // Each visible column gets weight x trunc((width - 30) / sum of visible weights), in one
-    // update; a number column never gets less than its widest value and footer need, and the
-    // others share what is left. With ZeroWeight::NoWidth a visible column of weight 0 gets width 0
-    // and nothing changes when the visible weights add up to 0. With ZeroWeight::Fitted every shown
-    // column stays usable: a column of weight 0 is fitted to its content and the weighted columns
-    // share what is left (at least kMinimumWeightedWidth each); when all visible weights are 0,
-    // every visible column is fitted.
+    // update; a number, money or date column never gets less than its widest value and footer
+    // need, and the others share what is left. With ZeroWeight::NoWidth a visible column of weight
+    // 0 gets width 0 and nothing changes when the visible weights add up to 0. With
+    // ZeroWeight::Fitted every shown column stays usable: a column of weight 0 is fitted to its
+    // content and the weighted columns share what is left (at least kMinimumWeightedWidth each);
+    // when all visible weights are 0, every visible column is fitted.
     enum class ZeroWeight { NoWidth, Fitted };
     static constexpr int kMinimumWeightedWidth = 24;
     void applyWeights(int width, ZeroWeight zero = ZeroWeight::NoWidth);
+    // The narrowest a shown column may be: its widest number, date or digit code and its footer
+    // whole, and the longest word of its caption.
+    int minimumColumnWidth(QStringView key) const;
     void bestFit(); // every visible column to its content (first 1000 rows)
 
     // Header filters: texts as the cells show them, "" for empty cells.
@@ -174,9 +177,10 @@ private:
     void updateSpans();
     void applyAutoWidth();
     int bestWidth(int column) const;
-    // The width a number column needs to show its widest value and its footer whole; 0 for
-    // other columns.
+    // The width a number, money or date column needs to show its widest value and its footer
+    // whole; 0 for other columns.
     int numberWidth(int column) const;
+    int minimumColumnWidth(int column) const;
     int firstFocusableColumn() const;
     bool isFocusable(int column) const;
     void setCurrent(int row, int column);
@@ -213,6 +217,12 @@ private:
     bool m_layingOut = false;
     QPointer<QWidget> m_layoutWatch; // the window watched for its next paint while pending
 };
+
+// Weighted shares of `available`: weight x trunc(available / sum of weights), except that no
+// column gets less than its floor; a column held at its floor leaves the sharing and the others
+// share what is left. Entries of weight 0 get their floor.
+std::vector<int> shareByWeight(int available, const std::vector<int> &weights,
+                               const std::vector<int> &floors);
 
 // Proportional widths when the screen is wider than 1152 px (shown columns of weight 0 fitted
 // to their content), fitted widths otherwise.

@@ -383,13 +383,17 @@ private slots:
         int sum = 0;
         for (const QString &key : g->visibleColumns())
             sum += g->columns()[g->columnIndex(key)].weight;
-        // A number column wider than its share keeps its full width; the others share the rest.
+        // A number or date column wider than its share keeps its full width; the others share
+        // the rest.
         const int unit = g->columnWidth(u"SEC");
         int held = 0, heldWeights = 0;
         for (const QString &key : g->visibleColumns()) {
             const GridColumn &c = g->columns()[g->columnIndex(key)];
             if (g->columnWidth(key) != c.weight * unit) {
-                QVERIFY2(c.kind == CellKind::Number || c.kind == CellKind::Money, qPrintable(key));
+                const FieldType type = g->table()->field(g->table()->fieldIndex(c.field)).type;
+                QVERIFY2(c.kind == CellKind::Number || c.kind == CellKind::Money ||
+                             type == FieldType::DateTime,
+                         qPrintable(key));
                 QVERIFY(g->columnWidth(key) > c.weight * unit);
                 held += g->columnWidth(key);
                 heldWeights += c.weight;
@@ -446,8 +450,8 @@ private slots:
         }
     }
 
-    // Every caption of the lower panel shows whole, the delivery kinds included, at 1152 and
-    // at 1600 px.
+    // Every caption of the lower panel shows whole, the delivery kinds included, and the
+    // overdue warning above it, at 1152 and at 1600 px.
     void lowerPanelShowsWhole_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("1152") << 1152;
@@ -456,10 +460,15 @@ private slots:
     void lowerPanelShowsWhole() {
         QFETCH(int, width);
         CartFixture f;
-        f.open();
+        f.open(QStringLiteral("DEMO-BAYI2")); // with an overdue warning over the panel
         f.form->resize(width, 860);
         f.showCart();
         QTRY_COMPARE(f.form->width(), width);
+        QLabel *uyari = f.tab->lbluyarbakiye();
+        QVERIFY(!uyari->text().isEmpty());
+        QCoreApplication::processEvents();
+        QVERIFY2(uyari->heightForWidth(uyari->width()) <= uyari->height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(uyari->width()).arg(uyari->height())));
         auto *panel = f.tab->findChild<QWidget *>(QStringLiteral("Panel4"));
         QVERIFY(panel);
         QVERIFY(f.tab->teslimbox()->count() >= 3);

@@ -266,16 +266,26 @@ private slots:
         Grid *g = s.cxGrid1();
         const QStringList fiyatlar{"LISTEFIYAT1", "KAMPFIYAT", "NETFIYAT", "KDVDAHIL"};
         const QStringList sabit{"FiyatBilgisi", "OEM1", "OEM2", "OEM3"};
-        // The width of one weight unit: the visible weights share what the fixed columns leave.
+        // The width of one weight unit: the visible weights share what the fixed columns and
+        // the columns held at their minimum width (numbers, codes, caption words) leave.
         const auto birim = [&](bool dar) {
+            int enAz = INT_MAX;
+            for (const QString &k : g->visibleColumns())
+                if (!(dar && sabit.contains(k)) && g->columns()[g->columnIndex(k)].weight > 0)
+                    enAz =
+                        std::min(enAz, g->columnWidth(k) / g->columns()[g->columnIndex(k)].weight);
             int toplam = 0, ayrilan = 0;
             for (const QString &k : g->visibleColumns()) {
-                if (dar && sabit.contains(k))
+                const int w = g->columns()[g->columnIndex(k)].weight;
+                if ((dar && sabit.contains(k)) || g->columnWidth(k) > w * enAz)
                     ayrilan += g->columnWidth(k);
                 else
-                    toplam += g->columns()[g->columnIndex(k)].weight;
+                    toplam += w;
             }
             return int(std::trunc(double(g->width() - 30 - ayrilan) / toplam));
+        };
+        const auto pay = [&](const char *k, int agirlik, bool dar) {
+            return std::max(agirlik * birim(dar), g->minimumColumnWidth(QString::fromLatin1(k)));
         };
         const auto toplamGenislik = [g] {
             int w = 0;
@@ -291,9 +301,9 @@ private slots:
         QVERIFY(!g->isColumnVisible(u"FiyatBilgisi"));
         QCOMPARE(g->look().rowHeight, 60);
         QVERIFY(birim(false) > 0);
-        QCOMPARE(g->columnWidth(u"ADI"), 3 * birim(false));
-        QCOMPARE(g->columnWidth(u"KDVDAHIL"), 3 * birim(false));
-        QCOMPARE(g->columnWidth(u"DURUM"), birim(false));
+        QCOMPARE(g->columnWidth(u"ADI"), pay("ADI", 3, false));
+        QCOMPARE(g->columnWidth(u"KDVDAHIL"), pay("KDVDAHIL", 3, false));
+        QCOMPARE(g->columnWidth(u"DURUM"), pay("DURUM", 1, false));
 
         p.form.resize(1152, 800);
         QTRY_COMPARE(p.form.width(), 1152);
@@ -302,7 +312,7 @@ private slots:
         QVERIFY(g->isColumnVisible(u"FiyatBilgisi"));
         QCOMPARE(g->look().rowHeight, 100);
         QCOMPARE(g->columnWidth(u"FiyatBilgisi"), 150);
-        QCOMPARE(g->columnWidth(u"ADI"), 3 * birim(true));
+        QCOMPARE(g->columnWidth(u"ADI"), pay("ADI", 3, true));
         QVERIFY(toplamGenislik() <= g->width() - 30);
 
         // Shown through the column chooser, Oem1 gets its 80 px and the row still fits.
@@ -314,7 +324,7 @@ private slots:
         oem1->trigger();
         QVERIFY(g->isColumnVisible(u"OEM1"));
         QCOMPARE(g->columnWidth(u"OEM1"), 80);
-        QCOMPARE(g->columnWidth(u"ADI"), 3 * birim(true));
+        QCOMPARE(g->columnWidth(u"ADI"), pay("ADI", 3, true));
         QVERIFY(toplamGenislik() <= g->width() - 30);
 
         // A long price line widens the summary instead of being cut.
@@ -335,7 +345,7 @@ private slots:
             if (a->text() == QStringLiteral("Liste Fiyatı") && a->isChecked())
                 a->trigger();
         QVERIFY(!g->isColumnVisible(u"LISTEFIYAT1"));
-        QCOMPARE(g->columnWidth(u"ADI"), 3 * birim(false));
+        QCOMPARE(g->columnWidth(u"ADI"), pay("ADI", 3, false));
         QVERIFY(g->view()->updatesEnabled());
     }
 

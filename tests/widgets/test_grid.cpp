@@ -81,11 +81,12 @@ ResultTable wideMoneyTable(int rows, int big) {
     t.addField({QStringLiteral("MIKTAR"), FieldType::Integer, 0});
     t.addField({QStringLiteral("TUTAR"), FieldType::Double, 0});
     t.addField({QStringLiteral("NETTUTAR"), FieldType::Double, 0});
+    t.addField({QStringLiteral("TARIH"), FieldType::DateTime, 0});
     for (int r = 0; r < rows; ++r) {
         const double amount = r == big ? 987654.32 : 33768.12 + r;
         t.appendRow({QStringLiteral("B-%1").arg(r), QStringLiteral("FREN BALATASI ÖN"),
                      QStringLiteral("FORD"), QStringLiteral("FOCUS"), QStringLiteral("OEM"),
-                     QString(), 123456, amount, amount});
+                     QString(), 123456, amount, amount, 45838.5 + r});
     }
     SayiFormatla(t);
     return t;
@@ -100,7 +101,40 @@ QList<GridColumn> wideMoneyColumns() {
             column("ACIKLAMA", "Açıklama", 3),
             column("MIKTAR", "Miktar", 1, CellKind::Number),
             column("TUTAR", "Tutar", 1, CellKind::Money),
-            column("NETTUTAR", "Kampanyalı Net Tutar", 1, CellKind::WrappedText)};
+            column("NETTUTAR", "Kampanyalı Net Tutar", 1, CellKind::WrappedText),
+            column("TARIH", "Tarih", 1)};
+}
+
+// The weighted layout rule: every column gets weight x unit, or its minimum width when that is
+// more ("held"); the unit is trunc((width - 30 - held widths) / weights not held).
+bool sharedByWeight(const Grid &grid) {
+    int unit = INT_MAX;
+    for (const QString &key : grid.visibleColumns()) {
+        const int weight = grid.columns()[grid.columnIndex(key)].weight;
+        if (weight > 0)
+            unit = std::min(unit, grid.columnWidth(key) / weight);
+    }
+    int held = 0, free = 0;
+    for (const QString &key : grid.visibleColumns()) {
+        const int weight = grid.columns()[grid.columnIndex(key)].weight;
+        const int width = grid.columnWidth(key);
+        if (width < grid.minimumColumnWidth(key)) {
+            qWarning() << key << "narrower than its minimum";
+            return false;
+        }
+        if (width == weight * unit) {
+            free += weight;
+        } else if (width == grid.minimumColumnWidth(key) && width > weight * unit) {
+            held += width;
+        } else {
+            qWarning() << key << width << "is neither its share nor its minimum";
+            return false;
+        }
+    }
+    const int expected = (grid.width() - 30 - held) / free;
+    if (unit != expected)
+        qWarning() << "unit" << unit << "expected" << expected;
+    return unit == expected;
 }
 } // namespace
 
@@ -175,7 +209,8 @@ private slots:
         f.grid.setColumnVisible(u"ADI", true);
         f.grid.setColumnVisible(u"MARKA", true);
         f.grid.applyWeights(40, Grid::ZeroWeight::Fitted);
-        QCOMPARE(f.grid.columnWidth(u"ADI"), Grid::kMinimumWeightedWidth);
+        QCOMPARE(f.grid.columnWidth(u"ADI"),
+                 std::max(Grid::kMinimumWeightedWidth, f.grid.minimumColumnWidth(u"ADI")));
         // KolonAyarla on a wide screen fits zero weights too.
         KolonAyarla(f.grid, 1600);
         QCOMPARE(f.grid.columnWidth(u"SEC"), sec);
@@ -221,7 +256,7 @@ private slots:
                                  {SummaryKind::Sum, QStringLiteral("MIKTAR")}});
         grid.setFooterVisible(true);
         grid.setTable(&table);
-        grid.resize(700, 300);
+        grid.resize(1000, 300);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         if (layout == u"weights")
@@ -239,7 +274,7 @@ private slots:
         QFont bold = grid.look().font;
         bold.setBold(true);
         const QFontMetrics footer(bold);
-        for (const char *key : {"MIKTAR", "TUTAR", "NETTUTAR"}) {
+        for (const char *key : {"MIKTAR", "TUTAR", "NETTUTAR", "TARIH"}) {
             const QString k = QString::fromLatin1(key);
             const int width = grid.columnWidth(k);
             // as the cell and the footer draw them
@@ -249,16 +284,14 @@ private slots:
                          text);
             }
             const QString sum = grid.footerText(k);
-            QVERIFY(!sum.isEmpty());
+            QCOMPARE(sum.isEmpty(), k == u"TARIH");
             QCOMPARE(footer.elidedText(sum, Qt::ElideLeft, width - 12), sum);
         }
         if (layout == u"weights" || layout == u"wide") {
-            // the text columns share what the numbers leave, by weight
-            const int numbers = grid.columnWidth(u"MIKTAR") + grid.columnWidth(u"TUTAR") +
-                                grid.columnWidth(u"NETTUTAR");
-            const int unit = (grid.width() - 30 - numbers) / 14;
-            QCOMPARE(grid.columnWidth(u"ADI"), 3 * unit);
-            QCOMPARE(grid.columnWidth(u"MARKA"), 2 * unit);
+            QVERIFY(sharedByWeight(grid));
+            // held at their minimum here: the money columns; sharing: the text columns
+            QVERIFY(grid.columnWidth(u"TUTAR") > grid.columnWidth(u"ADI") / 3);
+            QCOMPARE(grid.columnWidth(u"ADI"), 3 * grid.columnWidth(u"MARKA") / 2);
         }
     }
 
@@ -268,9 +301,9 @@ private slots:
         Grid grid;
         grid.setColumns(wideMoneyColumns());
         grid.setTable(&table);
-        grid.resize(1900, 300);
-        grid.applyWeights(1900);
-        const int unit = (1900 - 30) / 17;
+        grid.resize(2800, 300);
+        grid.applyWeights(2800);
+        const int unit = (2800 - 30) / 18;
         QCOMPARE(grid.columnWidth(u"TUTAR"), unit);
         QCOMPARE(grid.columnWidth(u"ADI"), 3 * unit);
     }
@@ -586,13 +619,14 @@ private slots:
         QCOMPARE(runs, 1);
         QVERIFY(paused); // one repaint for the whole layout
         QVERIFY(grid.view()->updatesEnabled());
-        QCOMPARE(grid.columnWidth(u"ADI"), 3 * ((1030 - 30) / 12));
+        QVERIFY(sharedByWeight(grid));
         grid.resize(700, 400);
         QCOMPARE(runs, 2);
-        QCOMPARE(grid.columnWidth(u"ADI"), 3 * ((700 - 30) / 12));
+        QVERIFY(sharedByWeight(grid));
         grid.columnChooserMenu()->findChild<QAction *>(QStringLiteral("OEM1"))->trigger();
         QCOMPARE(runs, 3);
-        QCOMPARE(grid.columnWidth(u"OEM1"), 3 * ((700 - 30) / 15));
+        QVERIFY(grid.columnWidth(u"OEM1") > 0);
+        QVERIFY(sharedByWeight(grid));
 
         // detached, a burst of triggers waits for attach() and then runs once
         grid.detach();
@@ -604,7 +638,7 @@ private slots:
         QCOMPARE(runs, 3);
         grid.attach();
         QCOMPARE(runs, 4);
-        QCOMPARE(grid.columnWidth(u"ADI"), 3 * ((1030 - 30) / 15));
+        QVERIFY(sharedByWeight(grid));
         QVERIFY(grid.updatesEnabled());
         QCoreApplication::processEvents();
         QCOMPARE(runs, 4);
