@@ -99,10 +99,16 @@ void WrappingTabBar::paintEvent(QPaintEvent *) {
     const auto paintTab = [&](int i) {
         QStyleOptionTab opt;
         initStyleOption(&opt, i);
-        opt.rect = m_rects[std::size_t(i)];
         opt.text = tabText(i); // never elided: the tab has its full width
         opt.state.setFlag(QStyle::State_MouseOver, i == m_hover);
+        // Style sheets place the text by the bar's own rectangle of the tab (same size, one
+        // row): draw there, moved to where the tab wraps to.
+        const QRect own = opt.rect;
+        opt.rect.setSize(m_rects[std::size_t(i)].size());
+        p.save();
+        p.translate(m_rects[std::size_t(i)].topLeft() - own.topLeft());
         p.drawControl(QStyle::CE_TabBarTab, opt);
+        p.restore();
     };
     // The chosen tab last, over its neighbours.
     for (int i = 0; i < count(); ++i)

@@ -298,6 +298,14 @@ private slots:
             if (last < 0 || r.top() >= bar->wrappedTabRect(last).top())
                 last = i;
         }
+        // The last row's tab shows its caption beside its icon (dark text on the light tab).
+        const QImage shot = bar->grab().toImage();
+        const QRect r = bar->wrappedTabRect(last).adjusted(40, 8, -8, -8);
+        int dark = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 110;
+        QVERIFY2(dark > 20, qPrintable(pages->tabText(last)));
         const QRect page(pages->currentWidget()->mapTo(pages, QPoint(0, 0)),
                          pages->currentWidget()->size());
         QVERIFY(page.top() >= bar->geometry().bottom());
