@@ -25,7 +25,7 @@ constexpr std::size_t kMaxBuffered = std::size_t(64) << 20;
 // What a request must have sent before its method decides the frame limit.
 constexpr std::size_t kMethodPeek = 256;
 // After serving this much, idle memory goes back to the system.
-constexpr std::size_t kTrimAfter = std::size_t(4) << 20;
+constexpr std::size_t kTrimAfter = std::size_t(512) << 10;
 constexpr auto kMaxBackoff = std::chrono::milliseconds(1000);
 
 char g_listenTag, g_wakeTag;

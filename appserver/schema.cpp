@@ -472,24 +472,34 @@ QString foldSearchText(QStringView text) {
     return out;
 }
 
+namespace {
+
+// Calls f with each search word of the text, in order, until f returns false.
+template <class F> void eachSearchWord(QStringView text, F &&f) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size()) {
+            const QChar c = text.at(i);
+            if (!(c.isSpace() || c == u',' || c == u';' || c == u'(' || c == u')'))
+                continue;
+        }
+        if (i > start) {
+            QString w = normalizeSearchToken(text.mid(start, i - start));
+            if (!w.isEmpty() && !f(std::move(w)))
+                return;
+        }
+        start = i + 1;
+    }
+}
+
+} // namespace
+
 QStringList searchWords(QStringView text) {
     QStringList words;
-    qsizetype start = 0;
-    auto flush = [&](qsizetype end) {
-        if (end > start) {
-            QString w = normalizeSearchToken(text.mid(start, end - start));
-            if (!w.isEmpty())
-                words.append(std::move(w));
-        }
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isSpace() || c == u',' || c == u';' || c == u'(' || c == u')') {
-            flush(i);
-            start = i + 1;
-        }
-    }
-    flush(text.size());
+    eachSearchWord(text, [&](QString w) {
+        words.append(std::move(w));
+        return true;
+    });
     return words;
 }
 
@@ -525,14 +535,16 @@ std::vector<int> searchStockNumbers(sqlite3 *db, QStringView text, int limit) {
 
     // The first few distinct words: more narrow nothing a person would look for, and each
     // costs an index scan.
-    QStringList pieces = searchWords(text), words;
-    for (QString &w : pieces) {
-        if (words.size() == kMaxSearchWords)
-            break;
+    // Read no further than that: a flood of words costs no more than a few.
+    QStringList words;
+    int pieces = 0;
+    eachSearchWord(text, [&](QString w) {
+        ++pieces;
         if (!words.contains(w))
             words.append(std::move(w));
-    }
-    if (pieces.size() > 1) {
+        return words.size() < kMaxSearchWords || pieces < 2;
+    });
+    if (pieces > 1) {
         // Longest words first: they usually narrow the set most.
         std::stable_sort(words.begin(), words.end(),
                          [](const QString &a, const QString &b) { return a.size() > b.size(); });
