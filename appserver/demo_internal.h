@@ -113,7 +113,8 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Dates and money
 
-inline const QDate kToday(2025, 6, 30); // the demo's "today"; all demo dates lie before it
+// The demo's "today" (DemoOptions::today, set by fillDemoData); all demo dates lie before it.
+inline QDate kToday(2025, 6, 30);
 
 // Dates as days since 30 December 1899, the time of day as a fraction of a day.
 double oleDay(QDate d);

@@ -14,7 +14,8 @@ namespace {
 void insertSettings(sqlite3 *db, const DemoOptions &o) {
     Prepared set(db, "INSERT INTO settings (KEY, VALUE) VALUES (?1, ?2)");
     set.run("version", "1");
-    set.run("bugun", QString::number(qint64(oleDay(kToday))));
+    if (o.pinToday)
+        set.run("bugun", QString::number(qint64(oleDay(kToday))));
     set.run("firma", QString::fromUtf16(u"ZENVORA OTOMOTİV YEDEK PARÇA SAN. VE TİC. A.Ş."));
     set.run("kayanyazi",
             QString::fromUtf16(u"<b><font color=\"#C00000\">Yaz kampanyası başladı!</font></b> "
@@ -52,6 +53,9 @@ const std::vector<DemoUser> &demoUsers() {
 void fillDemoData(sqlite3 *db, const DemoOptions &options) {
     if (options.items < 1)
         throw std::runtime_error("the demo catalogue needs at least one item");
+    if (!options.today.isValid())
+        throw std::runtime_error("the demo needs a valid today");
+    demo::kToday = options.today;
     // A larger page cache while the token index is built; the caller's setting comes back after.
     int cacheSize = 0;
     {

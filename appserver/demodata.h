@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -12,6 +13,11 @@ namespace zenvo::appserver {
 struct DemoOptions {
     int items = 5000;
     quint32 seed = 1;
+    // The day the demo history leads up to. When pinned, the server keeps it as its "today"
+    // (new lines and orders get that day at the real time of day); otherwise the server follows
+    // the calendar.
+    QDate today = QDate(2025, 6, 30);
+    bool pinToday = true;
 };
 
 // Replaces the content of every table with the demo data set (creating the schema first when

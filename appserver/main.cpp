@@ -4,6 +4,7 @@
 #include "appserver/schema.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -18,13 +19,14 @@ using namespace zenvo::appserver;
 
 namespace {
 
-constexpr const char *kUsage = "usage:\n"
-                               "  zenvo-server [--db FILE] [--listen ADDR] [--port N]\n"
-                               "  zenvo-server --list-methods\n"
-                               "  zenvo-server init --db FILE --demo [--items N] [--seed N]\n"
-                               "  zenvo-server register --db FILE --machine ID --user NAME\n"
-                               "  zenvo-server users --db FILE\n"
-                               "  zenvo-server --help\n";
+constexpr const char *kUsage =
+    "usage:\n"
+    "  zenvo-server [--db FILE] [--listen ADDR] [--port N]\n"
+    "  zenvo-server --list-methods\n"
+    "  zenvo-server init --db FILE --demo [--items N] [--seed N] [--today YYYY-MM-DD]\n"
+    "  zenvo-server register --db FILE --machine ID --user NAME\n"
+    "  zenvo-server users --db FILE\n"
+    "  zenvo-server --help\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -38,7 +40,8 @@ bool knownArguments(const QStringList &args) {
     QStringList valued{QStringLiteral("--db")}, flags;
     qsizetype i = 1;
     if (command == QLatin1String("init")) {
-        valued << QStringLiteral("--items") << QStringLiteral("--seed");
+        valued << QStringLiteral("--items") << QStringLiteral("--seed")
+               << QStringLiteral("--today");
         flags << QStringLiteral("--demo");
     } else if (command == QLatin1String("register")) {
         valued << QStringLiteral("--machine") << QStringLiteral("--user");
@@ -110,7 +113,12 @@ int main(int argc, char **argv) {
             opt.items =
                 optionValue(args, QStringLiteral("--items"), QStringLiteral("5000")).toInt();
             opt.seed = optionValue(args, QStringLiteral("--seed"), QStringLiteral("1")).toUInt();
-            if (opt.items < 1)
+            // The history leads up to the day of init, so a fresh demo looks current; a given
+            // day is also kept as the server's today, for tests.
+            const QString today = optionValue(args, QStringLiteral("--today"));
+            opt.pinToday = !today.isEmpty();
+            opt.today = opt.pinToday ? QDate::fromString(today, Qt::ISODate) : QDate::currentDate();
+            if (opt.items < 1 || !opt.today.isValid())
                 return usage();
             QFile::remove(db);
             QFile::remove(db + QStringLiteral("-wal"));

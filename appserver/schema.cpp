@@ -6,9 +6,9 @@
 //     as they travel on the wire. Times of day that results show as text are in SAAT ("HH:MM").
 //   - Amounts are REAL lira rounded to two decimals; rates are REAL percents.
 //   - Flags are INTEGER 0/1. Pictures and banners are BLOBs holding the file bytes.
-//   - The demo "today" is the setting `bugun` (OLE day 45838, 2025-06-30). Demo dates lie
-//     before it; a server that wants stable due-date warnings compares against it instead of
-//     the clock.
+//   - A pinned "today" is the setting `bugun` (an OLE day; tests pin 2025-06-30): the server
+//     then compares due dates against it instead of the clock. Without it the server follows
+//     the calendar. Demo dates lie before the demo's today either way.
 //
 // settings          KEY -> VALUE: version (client version the server expects, "1"), kayanyazi
 //                   (scrolling text, simple HTML), bugun, firma (the firm's name), demo_seed,

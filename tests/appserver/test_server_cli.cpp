@@ -1,4 +1,7 @@
 // zenvo-server's command line: what it does not know is refused with the usage, never served.
+#include "appserver/db.h"
+
+#include <QDate>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +59,39 @@ private slots:
         QVERIFY2(r.code > 0, qPrintable(QString::number(r.code)));
         QVERIFY2(r.err.startsWith("usage:"), r.err.constData());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.db"))));
+    }
+
+    // The demo history leads up to the day of init, or to --today, which the server then keeps
+    // as its today.
+    void demoTodayIsTheDayOfInit_data() {
+        QTest::addColumn<QString>("today");
+        QTest::newRow("calendar") << QString();
+        QTest::newRow("--today") << QStringLiteral("2024-01-15");
+    }
+    void demoTodayIsTheDayOfInit() {
+        QFETCH(QString, today);
+        const QString db = dir.filePath(QStringLiteral("today.db"));
+        QStringList args{QStringLiteral("init"),   QStringLiteral("--db"),    db,
+                         QStringLiteral("--demo"), QStringLiteral("--items"), QStringLiteral("30")};
+        if (!today.isEmpty())
+            args << QStringLiteral("--today") << today;
+        QCOMPARE(run(args).code, 0);
+        const QDate day =
+            today.isEmpty() ? QDate::currentDate() : QDate::fromString(today, Qt::ISODate);
+        const double ole = double(QDate(1899, 12, 30).daysTo(day));
+        zenvo::appserver::Db d(db);
+        zenvo::appserver::Stmt pinned(d.handle(), "SELECT VALUE FROM settings WHERE KEY = 'bugun'");
+        if (today.isEmpty())
+            QVERIFY(!pinned.step());
+        else
+            QVERIFY(pinned.step() && pinned.text(0).toDouble() == ole);
+        zenvo::appserver::Stmt newest(d.handle(), "SELECT MAX(TARIH) FROM orders");
+        QVERIFY(newest.step());
+        QVERIFY2(newest.real(0) < ole + 1 && newest.real(0) >= ole - 10,
+                 qPrintable(QString::number(newest.real(0) - ole)));
+        QVERIFY(run({QStringLiteral("init"), QStringLiteral("--db"), db, QStringLiteral("--demo"),
+                     QStringLiteral("--today"), QStringLiteral("2024-13-40")})
+                    .code > 0);
     }
 
     void knownCommandsStillWork() {
