@@ -14,6 +14,7 @@
 #include "server/records.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 
 namespace zenvo {
@@ -52,6 +53,11 @@ void Hesap::SiparisAc(int idno) {
     if (!pencere.Yukle(m_ortam.bagc(), m_ortam.sbilgi().CARINO(), idno))
         return;
     pencere.SepetHesapla();
+    if (HizliSiparis *h = m_ortam.sozlesmeler().hizliSiparis) {
+        pencere.tekrarSiparis()->show();
+        connect(pencere.tekrarSiparis(), &QPushButton::clicked, &pencere,
+                [&pencere, h, idno] { h->TekrarSiparisVer(&pencere, idno); });
+    }
     pencere.exec();
 }
 

@@ -57,6 +57,13 @@ OncekiSiparisler::OncekiSiparisler(OzellikOrtami &ortam, QObject *parent)
     m_menu->setObjectName(QStringLiteral("poponceki"));
     m_s1 = m_menu->addAction(QStringLiteral("Siparişi İncele"));
     m_s1->setObjectName(QStringLiteral("S1"));
+    QAction *tekrar = m_menu->addAction(QStringLiteral("Tekrar Sipariş Ver"));
+    tekrar->setObjectName(QStringLiteral("TekrarSiparis1"));
+    connect(tekrar, &QAction::triggered, this, [this] {
+        HizliSiparis *h = m_ortam.sozlesmeler().hizliSiparis;
+        if (const int idno = odaktakiSiparis(); h && idno >= 0)
+            h->TekrarSiparisVer(m_grid->window(), idno);
+    });
     m_menu->addSeparator();
     m_bakiyeler = m_menu->addAction(QStringLiteral("Sipariş Bakiyeleriniz"));
     m_bakiyeler->setObjectName(QStringLiteral("SipariBakiyeleriniz1"));

@@ -35,9 +35,12 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget *owner)
     m_button1->setObjectName(QStringLiteral("Button1"));
     m_button2 = new QPushButton(QStringLiteral("Excel Kaydet"), this);
     m_button2->setObjectName(QStringLiteral("Button2"));
+    m_tekrar = new QPushButton(QStringLiteral("Tekrar Sipariş Ver"), this);
+    m_tekrar->setObjectName(QStringLiteral("tekrarsiparis"));
+    m_tekrar->hide();
     auto *buttons = new QVBoxLayout;
     buttons->setContentsMargins(0, 14, 4, 4);
-    for (QPushButton *b : {m_button2, m_button1}) {
+    for (QPushButton *b : {m_tekrar, m_button2, m_button1}) {
         b->setFixedWidth(130);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         buttons->addWidget(b, 1);

@@ -36,6 +36,8 @@ public:
     SiparisDipPaneli *dip() const { return m_dip; }
     QPushButton *Button1() const { return m_button1; }
     QPushButton *Button2() const { return m_button2; }
+    // "Tekrar Sipariş Ver", hidden until the quick order is there to take the lines.
+    QPushButton *tekrarSiparis() const { return m_tekrar; }
     ExcelAction *excel() const { return m_excel; }
 
 private:
@@ -47,6 +49,7 @@ private:
     SiparisDipPaneli *m_dip = nullptr;
     QPushButton *m_button1 = nullptr;
     QPushButton *m_button2 = nullptr;
+    QPushButton *m_tekrar = nullptr;
     ExcelAction *m_excel = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 
+#include <QMenu>
 #include <QTabWidget>
 
 namespace zenvo {
@@ -125,6 +126,13 @@ QLineEdit *OzellikOrtami::araedit() const {
 
 QWidget *OzellikOrtami::sahip() const {
     return &m_form;
+}
+
+QAction *OzellikOrtami::menuyeEkle(const QString &baslik) {
+    QMenu *menu = m_form.Genelmenu();
+    auto *a = new QAction(baslik, menu);
+    menu->insertAction(menu->actions().value(0), a);
+    return a;
 }
 
 void OzellikOrtami::baslangicAdimiEkle(std::function<void()> adim) {

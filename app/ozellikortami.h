@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAction;
 class QLineEdit;
 class QWidget;
 
@@ -63,6 +64,8 @@ public:
     QLineEdit *araedit() const;
     // The owner of the features' modal windows (the main window).
     QWidget *sahip() const;
+    // A new entry at the top of the main window's menu.
+    QAction *menuyeEkle(const QString &baslik);
 
     // A step of the start-up chain (run in order on one worker thread after the login; a step
     // changes controls only through ArayuzdeCalistir).

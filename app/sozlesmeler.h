@@ -68,6 +68,16 @@ public:
     virtual void IstekFormuAc(QWidget *owner, const QString &adres) = 0;
 };
 
+// Quick order from a list of codes, and an earlier order into the same preview (hizlisiparis).
+class HizliSiparis {
+public:
+    virtual ~HizliSiparis() = default;
+    // The quick order window over `owner`, its list holding `metin`.
+    virtual void HizliSiparisAc(QWidget *owner, const QString &metin) = 0;
+    // The lines of the session account's order `idno` in that window, at today's prices.
+    virtual void TekrarSiparisVer(QWidget *owner, int idno) = 0;
+};
+
 // The registered contracts; every pointer is owned by the feature that registered it.
 struct Sozlesmeler {
     SepetArayuzu *sepet = nullptr;
@@ -76,6 +86,7 @@ struct Sozlesmeler {
     CariSecici *cariSecici = nullptr;
     Guncelleyici *guncelleyici = nullptr;
     IstekFormu *istekFormu = nullptr;
+    HizliSiparis *hizliSiparis = nullptr;
 };
 
 } // namespace zenvo

@@ -4,6 +4,7 @@
 #include "app/istekformu.h"
 #include "cart/sepetsekmesi.h"
 #include "catalogue/katalog.h"
+#include "hizlisiparis/hizlisiparis.h"
 #include "salesrep/temsilci.h"
 
 namespace zenvo {
@@ -13,6 +14,7 @@ void OzellikleriKur(OzellikOrtami &ortam) {
     SepetKur(ortam);
     HesapKur(ortam);
     TemsilciKur(ortam);
+    HizliSiparisKur(ortam);
     GirisPencereleriniKur(ortam);
 }
 

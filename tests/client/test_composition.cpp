@@ -75,6 +75,21 @@ private slots:
         QCOMPARE(s.sepet, static_cast<SepetArayuzu *>(&sepetSekmesi(w)));
         QCOMPARE(s.satirDegistirici, &katalog(w).satirDegistirici());
         QVERIFY(s.guncelleyici && s.istekFormu); // the login's update window and request form
+        QVERIFY(s.hizliSiparis);
+    }
+
+    // The cart's "Hızlı Sipariş" opens the quick order window.
+    void cartOpensQuickOrder() {
+        DemoWindow demo;
+        TForm1 &w = demo.logIn(QStringLiteral("DEMO-BAYI1"));
+        OzellikleriKur(demo.host());
+        w.resize(1400, 900);
+        w.show();
+        demo.host().sekmeyeGec(Sekme::Sepet);
+        ModalAnswerer m;
+        m.expect({QStringLiteral("Hızlı Sipariş"), {}, QStringLiteral("Kapat")});
+        w.ssepet()->findChild<QPushButton *>(QStringLiteral("hizlisiparis"))->click();
+        QTRY_VERIFY2(m.done(), qPrintable(m.report()));
     }
 
     // A cart line's "Satır Değiştir" opens the catalogue's item dialog on that line.
