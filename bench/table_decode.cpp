@@ -17,7 +17,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <latch>
 #include <mutex>
 #include <random>
 
@@ -151,6 +150,44 @@ bool freshThread() {
     return true;
 }
 
+// Decodes on a thread the runner's pool starts for it; false when the pool starts none.
+bool coldDecode(const std::string &json, std::size_t len, Decoded &d) {
+    std::mutex m;
+    std::condition_variable cv;
+    int launched = 0, started = 0, finished = 0;
+    bool release = false, got = false;
+    auto hold = [&] {
+        const bool fresh = freshThread();
+        if (fresh && !got) { // the main thread waits meanwhile: nothing else touches `got`
+            d = decodeOnce(json, len);
+            ++t_decodes;
+        }
+        std::unique_lock lock(m);
+        got = got || fresh;
+        ++started;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+        ++finished;
+        cv.notify_all();
+    };
+    std::unique_lock lock(m);
+    while (!got) {
+        ++launched;
+        lock.unlock();
+        Async(hold)->Await({});
+        lock.lock();
+        // A pool that has no thread left runs the work only after the release below.
+        if (!cv.wait_for(lock, std::chrono::seconds(5), [&] { return started == launched; }))
+            break;
+    }
+    release = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return finished == launched; });
+    lock.unlock();
+    QCoreApplication::processEvents(); // the continuations
+    return got;
+}
+
 struct Figures {
     int rows = 0;
     double mb = 0, walk = 0, main = 0, warm = 0, cold = 0;
@@ -208,21 +245,9 @@ Figures measure(int rows, int rounds) {
             d.table.reset();
         }
 
-        // Cold: as many works at once as the pool has threads plus one, so that it starts one
-        // thread; the work that lands on it decodes, the others only wait for it to start.
-        const int tasks = g_poolThreads + 1;
-        std::latch started(tasks);
-        std::atomic<bool> taken{false};
-        bool got = false;
-        onRunnerPool(tasks, [&] {
-            const bool fresh = freshThread();
-            started.arrive_and_wait();
-            if (fresh && !taken.exchange(true)) {
-                d = decodeOnce(json, len);
-                ++t_decodes;
-                got = true;
-            }
-        });
+        // Cold: works that hold their thread are started one by one until the pool puts one on
+        // a thread it has just started; that one decodes.
+        const bool got = coldDecode(json, len, d);
         if (got)
             keep(d, cold, coldFaults);
     }

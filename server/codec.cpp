@@ -8,6 +8,9 @@
 
 #include <array>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace zenvo {
 
@@ -66,6 +69,10 @@ od::json_type typeOf(od::value &v, const char *what) {
     if (v.type().get(t))
         fail(std::string(what) + ": malformed JSON value");
     return t;
+}
+
+bool isJsonBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
 }
 
 enum class CellKind : std::uint8_t { Int, Double, Bool, String, Blob };
@@ -182,11 +189,19 @@ void decodeRows(od::value &v, ResultTable &t, std::size_t textHint) {
                 break;
             }
             case CellKind::String: {
+                // The token's length comes from the parser's index: up to the next structural
+                // character, so only blanks can follow the closing quote.
+                std::string_view token = cell.raw_json_token();
                 od::raw_json_string raw;
-                if ((ok = !cell.get_raw_json_string().get(raw)) &&
-                    !t.appendJsonString(c, reinterpret_cast<const char *>(raw.raw())))
-                    fail("table cell " + std::to_string(r) + "," + std::to_string(c) +
-                         ": malformed escape in a string");
+                if ((ok = !cell.get_raw_json_string().get(raw))) {
+                    while (token.size() > 1 && isJsonBlank(token.back()))
+                        token.remove_suffix(1);
+                    const auto *text = reinterpret_cast<const char *>(raw.raw());
+                    if (token.size() < 2 || token.back() != '"' || text != token.data() + 1 ||
+                        !t.appendJsonString(c, text, token.size() - 2))
+                        fail("table cell " + std::to_string(r) + "," + std::to_string(c) +
+                             ": malformed string");
+                }
                 break;
             }
             case CellKind::Blob: {
@@ -332,17 +347,46 @@ private:
     std::size_t m_count = 0;
 };
 
-thread_local od::parser t_parser;
+// Parsers shared by every thread: a parser keeps its index and string buffers sized for the
+// largest document it has read, so a thread the pool has just started does not build them again.
+class ParserLease final {
+public:
+    ParserLease() {
+        std::lock_guard lock(s_mutex);
+        if (!s_idle.empty()) {
+            m_parser = std::move(s_idle.back());
+            s_idle.pop_back();
+        }
+        if (!m_parser)
+            m_parser = std::make_unique<od::parser>();
+    }
+    ~ParserLease() {
+        std::lock_guard lock(s_mutex);
+        if (s_idle.size() < kKeptIdle)
+            s_idle.push_back(std::move(m_parser));
+    }
+    ParserLease(const ParserLease &) = delete;
+    ParserLease &operator=(const ParserLease &) = delete;
+    od::parser &operator*() { return *m_parser; }
+
+private:
+    // As many as decode at once in a busy client; a server's further workers make their own.
+    static constexpr std::size_t kKeptIdle = 4;
+    static inline std::mutex s_mutex;
+    static inline std::vector<std::unique_ptr<od::parser>> s_idle;
+    std::unique_ptr<od::parser> m_parser;
+};
 
 bool hasTrailing(od::document &doc) {
     const char *loc = nullptr;
     return !doc.current_location().get(loc);
 }
 
-od::document iterate(const char *data, std::size_t len) {
+// The document reads through the leased parser: keep the lease while it is in use.
+od::document iterate(ParserLease &parser, const char *data, std::size_t len) {
     t_documentSize = len;
     od::document doc;
-    if (auto err = t_parser.iterate(data, len, len + simdjson::SIMDJSON_PADDING).get(doc))
+    if (auto err = (*parser).iterate(data, len, len + simdjson::SIMDJSON_PADDING).get(doc))
         fail(std::string("invalid JSON: ") + simdjson::error_message(err));
     return doc;
 }
@@ -355,7 +399,8 @@ std::size_t jsonPadding() {
 
 Response decodeResponse(const char *data, std::size_t len, const MethodDecl &m) {
     try {
-        od::document doc = iterate(data, len);
+        ParserLease parser;
+        od::document doc = iterate(parser, data, len);
         od::object obj;
         if (doc.get_object().get(obj))
             fail("invalid JSON: the response is not a JSON object");
@@ -435,7 +480,8 @@ Response decodeResponse(const char *data, std::size_t len, const MethodDecl &m) 
 
 Request decodeRequest(const char *data, std::size_t len) {
     try {
-        od::document doc = iterate(data, len);
+        ParserLease parser;
+        od::document doc = iterate(parser, data, len);
         od::object obj;
         if (auto err = doc.get_object().get(obj)) {
             // The parser refuses a root object whose last token is not its closing brace.

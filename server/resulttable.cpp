@@ -9,6 +9,10 @@
 #include <malloc.h>
 #include <stdexcept>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace zenvo {
 
 namespace {
@@ -288,6 +292,31 @@ void ResultTable::appendStringUtf8(int c, const char *utf8, std::size_t len) {
 
 namespace {
 
+// Widens the leading ASCII bytes of src that are not a backslash, 16 at a time; returns how
+// many it widened (all n when the text has neither).
+inline std::size_t widenPlainAscii(const char *src, std::size_t n, char16_t *dst) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), slash = _mm_set1_epi8('\\');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        const int stop = _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, slash)));
+        if (stop)
+            break; // the loop below takes the bytes before the stop
+
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(src[i]);
+        if (b >= 0x80 || b == '\\')
+            break;
+        dst[i] = char16_t(b);
+    }
+    return i;
+}
+
 // UTF-8 that a JSON parser has already validated, to UTF-16; returns the units written.
 std::size_t widenValidUtf8(const char *src, std::size_t n, char16_t *dst) {
     const auto *s = reinterpret_cast<const unsigned char *>(src);
@@ -295,8 +324,12 @@ std::size_t widenValidUtf8(const char *src, std::size_t n, char16_t *dst) {
     while (i < n) {
         const unsigned b = s[i];
         if (b < 0x80) {
-            dst[k++] = char16_t(b);
-            ++i;
+            const std::size_t run =
+                std::max<std::size_t>(widenPlainAscii(src + i, n - i, dst + k), 1);
+            if (run == 1)
+                dst[k] = char16_t(b); // a backslash: plain text here
+            i += run;
+            k += run;
         } else if ((b >> 5) == 0x6) {
             dst[k++] = char16_t(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
             i += 2;
@@ -313,25 +346,6 @@ std::size_t widenValidUtf8(const char *src, std::size_t n, char16_t *dst) {
         }
     }
     return k;
-}
-
-// Non-zero when some byte of w equals b.
-std::uint64_t hasByte(std::uint64_t w, unsigned char b) {
-    const std::uint64_t x = w ^ (0x0101010101010101ULL * b);
-    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
-}
-
-bool isAscii(const char *s, std::size_t n) {
-    std::size_t i = 0;
-    std::uint64_t acc = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s + i, 8);
-        acc |= w;
-    }
-    for (; i < n; ++i)
-        acc |= static_cast<unsigned char>(s[i]);
-    return (acc & 0x8080808080808080ULL) == 0;
 }
 
 // The value of four hex digits; -1 when a character is not one, read no further than it.
@@ -426,54 +440,28 @@ bool unescapeJson(const char *p, std::string &out) {
 
 } // namespace
 
-bool ResultTable::appendJsonString(int c, const char *raw) {
+bool ResultTable::appendJsonString(int c, const char *raw, std::size_t len) {
     Column &col = m_cols[std::size_t(c)];
     Q_ASSERT(col.def.type == FieldType::String);
-    // One pass over 8-byte words finds the end of a plain ASCII string; a backslash (escapes,
-    // maybe an escaped quote) or a non-ASCII byte sends the rest to the general path. The
-    // document is validated and padded, so a closing quote follows and reading ahead is safe.
-    const char *p = raw;
-    bool plain = true;
-    for (;;) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        const std::uint64_t quote = hasByte(w, '"'), slash = hasByte(w, '\\');
-        if ((quote | slash | (w & 0x8080808080808080ULL)) == 0) {
-            p += 8;
-            continue;
-        }
-        while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) < 0x80)
-            ++p;
-        plain = *p == '"';
-        break;
-    }
-    const char *src = raw;
-    std::size_t n = 0;
-    thread_local std::string unescaped;
-    if (plain) {
-        n = std::size_t(p - raw);
-    } else {
-        const auto *quote = static_cast<const char *>(rawmemchr(p, '"'));
-        n = std::size_t(quote - raw);
-        if (std::memchr(raw, '\\', n)) {
-            if (!unescapeJson(raw, unescaped))
-                return false;
-            src = unescaped.data();
-            n = unescaped.size();
-        }
-    }
     const std::size_t start = m_text.size();
-    if (start + n > std::numeric_limits<std::uint32_t>::max())
+    if (start + len > std::numeric_limits<std::uint32_t>::max())
         throw std::runtime_error("table text over 4 G characters");
-    // UTF-16 never needs more units than UTF-8 has bytes.
-    char16_t *dst = m_text.append(n);
-    std::size_t written = n;
-    if (plain || isAscii(src, n)) {
-        for (std::size_t i = 0; i < n; ++i)
-            dst[i] = char16_t(static_cast<unsigned char>(src[i]));
-    } else {
-        written = widenValidUtf8(src, n, dst);
-        m_text.shrinkBy(n - written);
+    // UTF-16 never needs more units than UTF-8 has bytes; most cells are plain ASCII.
+    char16_t *dst = m_text.append(len);
+    std::size_t written = widenPlainAscii(raw, len, dst);
+    if (written < len) {
+        const std::size_t done = written;
+        if (std::memchr(raw + done, '\\', len - done)) {
+            thread_local std::string unescaped;
+            if (!unescapeJson(raw, unescaped)) {
+                m_text.shrinkBy(len);
+                return false;
+            }
+            written = widenValidUtf8(unescaped.data(), unescaped.size(), dst);
+        } else {
+            written = done + widenValidUtf8(raw + done, len - done, dst + done);
+        }
+        m_text.shrinkBy(len - written);
     }
     col.spans.emplace_back(std::uint32_t(start), std::uint32_t(written));
     col.pushFlag();
@@ -626,7 +614,10 @@ void ResultTable::loadReader(ResultTable &&reader) {
 
 void tuneAllocatorForLargeResults() {
     // Fresh pages are expensive on our machines (~13 us per 4 KiB): serve big blocks from the
-    // heap and keep up to 256 MiB of freed heap for the next load.
+    // heap and keep up to 256 MiB of freed heap for the next load. Both hold only in the main
+    // heap: a thread's own arena is at most 64 MiB, so a large table decoded on a pool thread
+    // would go to fresh mappings on every load. One arena keeps every thread on the main heap.
+    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }

@@ -87,10 +87,10 @@ public:
         col.doubles.push_back(v);
         col.pushFlag();
     }
-    // The JSON string whose text starts at `raw` (just after its opening quote) in a document
-    // whose structure is validated: escapes are resolved, the closing quote ends it. False, and
+    // The JSON string whose `len` bytes of text start at `raw` (just after its opening quote)
+    // in a document whose structure and UTF-8 are validated: escapes are resolved. False, and
     // nothing appended, for a malformed escape.
-    [[nodiscard]] bool appendJsonString(int c, const char *raw);
+    [[nodiscard]] bool appendJsonString(int c, const char *raw, std::size_t len);
     // Room for this many UTF-16 units of text before the arena grows.
     void reserveText(std::size_t units) { m_text.reserve(units); }
     void appendBlob(int c, QByteArray v);
@@ -172,7 +172,8 @@ private:
 };
 
 // Keeps freed memory of large results in the process instead of returning it to the system
-// at once, so that loading the next result does not fault in fresh pages. Call once at start.
+// at once, so that loading the next result does not fault in fresh pages, on every thread.
+// Call once at start, before other threads run.
 void tuneAllocatorForLargeResults();
 
 // The money display format every plain double column of a loaded result gets.

@@ -4,6 +4,10 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace zenvo;
 
 namespace {
@@ -103,6 +107,72 @@ private slots:
         QCOMPARE(s.stringValue(2, 0), QString(QChar(0xFFFD)));
         QCOMPARE(t.field(1).size, 5);
         QVERIFY(t.isNull(1, 0) && t.isNull(1, 1));
+    }
+
+    // Table text around the 16-byte blocks the decoder widens: plain runs, non-ASCII letters
+    // and escapes on either side of a block edge, blanks between a string and the next token.
+    void tableText_data() {
+        QTest::addColumn<QByteArray>("cell"); // the cell's JSON, as it stands in the row
+        QTest::addColumn<QString>("text");
+        const QByteArray a15(15, 'A'), a16(16, 'B'), a17(17, 'C');
+        QTest::newRow("empty") << QByteArray(R"("")") << QString();
+        auto row = [](const char *name, std::initializer_list<QByteArrayView> json,
+                      std::initializer_list<QStringView> text) {
+            QByteArray j;
+            QString t;
+            for (QByteArrayView v : json)
+                j.append(v);
+            for (QStringView v : text)
+                t.append(v);
+            QTest::newRow(name) << j << t;
+        };
+        const QString s15 = QString::fromLatin1(a15), s16 = QString::fromLatin1(a16),
+                      s17 = QString::fromLatin1(a17);
+        row("15", {"\"", a15, "\""}, {s15});
+        row("16", {"\"", a16, "\""}, {s16});
+        row("33", {"\"", a16, a17, "\""}, {s16, s17});
+        row("letter at 0", {"\"ş", a16, "\""}, {u"ş", s16});
+        row("letter at 15", {"\"", a15, "ÖZ\""}, {s15, u"ÖZ"});
+        row("letter at 16, run after", {"\"", a16, "İ", a17, "\""}, {s16, u"İ", s17});
+        row("escape at 16", {"\"", a16, R"(\"\u00e7\\)", a15, "\""}, {s16, u"\"ç\\", s15});
+        row("escape after a letter", {"\"ğ\\n", a17, "\""}, {u"ğ\n", s17});
+        row("blanks after", {"\"FREN ÖN\" \n\t"}, {u"FREN ÖN"});
+    }
+    void tableText() {
+        QFETCH(QByteArray, cell);
+        QFETCH(QString, text);
+        const std::string json =
+            R"({"result":{"columns":[{"name":"S","type":"string"},{"name":"I","type":"integer"}],)"
+            R"("rows":[[)" +
+            cell.toStdString() + R"(,7],[)" + cell.toStdString() + R"( ,8]]},"outs":[]})";
+        const Response r = decode(json, MethodId::TeslimVer);
+        const auto &t = *std::get<std::unique_ptr<ResultTable>>(r.result);
+        QCOMPARE(t.rowCount(), 2);
+        QCOMPARE(t.stringValue(0, 0), text);
+        QCOMPARE(t.stringValue(1, 0), text);
+        QCOMPARE(t.intValue(1, 1), 8);
+    }
+
+    // Threads share the decoder's parsers: several decoding at once each get a whole table.
+    void decodesOnSeveralThreads() {
+        std::string json = R"({"result":{"columns":[{"name":"S","type":"string"}],"rows":[)";
+        for (int i = 0; i < 2000; ++i)
+            json += (i ? ",[\"" : "[\"") + std::to_string(i) + "ÇİĞ\"]";
+        json += "]},\"outs\":[]}";
+        std::atomic<int> good{0};
+        std::vector<std::thread> threads;
+        for (int k = 0; k < 4; ++k)
+            threads.emplace_back([&] {
+                for (int n = 0; n < 5; ++n) {
+                    const Response r = decode(json, MethodId::TeslimVer);
+                    const auto &t = *std::get<std::unique_ptr<ResultTable>>(r.result);
+                    if (t.rowCount() == 2000 && t.stringValue(1999, 0) == QStringLiteral("1999ÇİĞ"))
+                        ++good;
+                }
+            });
+        for (std::thread &th : threads)
+            th.join();
+        QCOMPARE(good.load(), 20);
     }
 
     void badResponses_data() {
