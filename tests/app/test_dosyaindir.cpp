@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 using namespace zenvo;
 using zenvo::testing::FakePlatform;
@@ -35,8 +36,7 @@ public:
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_server.nextPendingConnection()) {
                 s->setParent(this);
-                auto *buffer = new QByteArray;
-                QObject::connect(s, &QObject::destroyed, this, [buffer] { delete buffer; });
+                auto buffer = std::make_shared<QByteArray>();
                 QObject::connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
                     buffer->append(s->readAll());
                     if (!buffer->contains("\r\n\r\n") || buffer->isEmpty())

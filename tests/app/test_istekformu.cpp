@@ -89,7 +89,10 @@ class TestIstekFormu : public QObject {
 private slots:
     void initTestCase() {
 #if defined(__SANITIZE_ADDRESS__)
-        QSKIP("The web engine's own processes and libraries are not built for AddressSanitizer");
+        // Measured: the engine's library aborts AddressSanitizer as the view starts (a new/delete
+        // size mismatch inside Chromium's allocator), so the web view cannot run in that build.
+        QSKIP("The web engine cannot run under AddressSanitizer (its own library fails ASan's "
+              "new/delete checks)");
 #endif
         QStandardPaths::setTestModeEnabled(true);
         fake.config = home.filePath(QStringLiteral("config"));
