@@ -132,6 +132,9 @@ public:
         return sonuc;
     }
 
+    // Drops the searches that have not started; those in flight still answer.
+    void BekleyenleriBirak() { m_havuz.clear(); }
+
 private:
     QThreadPool m_havuz;
     std::shared_ptr<std::atomic<bool>> m_iptal = std::make_shared<std::atomic<bool>>(false);
@@ -274,10 +277,10 @@ void HizliSiparisPenceresi::buildUi() {
     m_grid->setObjectName(QStringLiteral("onizleme"));
     m_grid->setColumns({
         GridColumn(QStringLiteral("SATIR"), QStringLiteral("Satır"), 1),
-        GridColumn(QStringLiteral("KOD"), QStringLiteral("Yazılan Kod"), 2),
+        GridColumn(QStringLiteral("KOD"), QStringLiteral("Yazılan Kod"), 3),
         GridColumn(QStringLiteral("MIKTAR"), QStringLiteral("Miktar"), 1, CellKind::Number),
-        GridColumn(QStringLiteral("BARKOD"), QStringLiteral("Barkod"), 2),
-        GridColumn(QStringLiteral("ADI"), QStringLiteral("Açıklama"), 4, CellKind::WrappedText),
+        GridColumn(QStringLiteral("BARKOD"), QStringLiteral("Barkod"), 3),
+        GridColumn(QStringLiteral("ADI"), QStringLiteral("Açıklama"), 5, CellKind::WrappedText),
         GridColumn(QStringLiteral("DURUM"), QStringLiteral("Stok"), 1, CellKind::StatusIcon),
         GridColumn(QStringLiteral("NETFIYAT"), QStringLiteral("Net Fiyat"), 2, CellKind::Money),
         GridColumn(QStringLiteral("NETTUTAR"), QStringLiteral("Tutar"), 2, CellKind::Money),
@@ -307,6 +310,7 @@ void HizliSiparisPenceresi::buildUi() {
     m_eslesme->setObjectName(QStringLiteral("eslesmekutusu"));
     m_eslesme->setMinimumContentsLength(30);
     m_eslesme->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_eslesme->setPlaceholderText(QStringLiteral("Birden fazla eşleşmede seçiniz"));
     m_kaldir = new QPushButton(QStringLiteral("Satırı Kaldır"), this);
     m_kaldir->setObjectName(QStringLiteral("satirkaldir"));
     auto *duzen = new QHBoxLayout;
@@ -516,10 +520,12 @@ void HizliSiparisPenceresi::sonucGeldi(quint64 nesil, int satir, bool baglandi,
                                        QList<BulunanStok> adaylar) {
     if (nesil != m_nesil || satir >= int(m_satirlar.size()))
         return;
+    if (!baglandi) {
+        BaglantiKesildi();
+        return;
+    }
     Satir &s = m_satirlar[std::size_t(satir)];
-    if (!baglandi)
-        s.durum = SatirDurumu::BaglantiYok;
-    else if (adaylar.isEmpty())
+    if (adaylar.isEmpty())
         s.durum = SatirDurumu::Bulunamadi;
     else if (adaylar.size() == 1)
         s.durum = SatirDurumu::Bulundu;
@@ -540,6 +546,28 @@ void HizliSiparisPenceresi::sonucGeldi(quint64 nesil, int satir, bool baglandi,
     } else if (!m_ozetZamanlayici.isActive()) {
         m_ozetZamanlayici.start();
     }
+}
+
+void HizliSiparisPenceresi::BaglantiKesildi() {
+    // The server is out of reach: the lines not yet answered are not tried one by one (each
+    // would wait out the connection's retries); the message is shown once.
+    ++m_nesil;
+    m_cozucu->BekleyenleriBirak();
+    for (int i = 0; i < int(m_satirlar.size()); ++i) {
+        Satir &s = m_satirlar[std::size_t(i)];
+        if (s.durum == SatirDurumu::Bekliyor) {
+            s.durum = SatirDurumu::BaglantiYok;
+            satiriYaz(i);
+        }
+    }
+    m_bekleyen = 0;
+    m_ozetZamanlayici.stop();
+    toplamlariGoster();
+    m_gif->stop();
+    dugmeleriAyarla();
+    odakDegisti();
+    BaglantiMesajiGoster();
+    emit kontrolBitti();
 }
 
 const BulunanStok *HizliSiparisPenceresi::eslesen(const Satir &s) const {

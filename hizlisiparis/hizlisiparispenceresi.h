@@ -108,6 +108,7 @@ private:
     void satirlariKur(std::vector<Satir> satirlar);
     void coz(const std::vector<int> &satirlar);
     void sonucGeldi(quint64 nesil, int satir, bool baglandi, QList<BulunanStok> adaylar);
+    void BaglantiKesildi();
     void tabloyuKur();
     void satiriYaz(int satir);
     void toplamlariGoster();

@@ -267,10 +267,14 @@ private slots:
         QCOMPARE(p.satirSayisi(), 3);
         QCOMPARE(p.durum(0), SatirDurumu::Eklenemedi);
         QCOMPARE(o.sepet().size(), 0);
-        // Resolving with the server down says so per line.
+        // Resolving with the server down: the message once, every line says so.
+        m.expect({u"Hata"_qs, QString::fromUtf8(kBaglantiMesaji), u"Tamam"_qs});
         p.KontrolEt();
         QTRY_VERIFY(!p.kontrolSuruyor());
-        QCOMPARE(p.durum(0), SatirDurumu::BaglantiYok);
+        QTRY_VERIFY2(m.done(), qPrintable(m.report()));
+        QCOMPARE(m.answered(), 3);
+        for (int r = 0; r < p.satirSayisi(); ++r)
+            QCOMPARE(p.durum(r), SatirDurumu::BaglantiYok);
     }
 
     // "Tekrar Sipariş Ver" from the previous orders tab: the order's lines by their item at
