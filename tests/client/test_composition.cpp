@@ -18,12 +18,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -90,6 +93,20 @@ private slots:
         m.expect({QStringLiteral("Hızlı Sipariş"), {}, QStringLiteral("Kapat")});
         w.ssepet()->findChild<QPushButton *>(QStringLiteral("hizlisiparis"))->click();
         QTRY_VERIFY2(m.done(), qPrintable(m.report()));
+        // Ctrl+Shift+V on the stock list's grid, with the clipboard in the list.
+        QApplication::clipboard()->setText(QStringLiteral("G50-70 2"));
+        demo.host().sekmeyeGec(Sekme::StokListesi);
+        QWidget *grid = katalog(w).stokListesi().cxGrid1()->view();
+        w.activateWindow();
+        grid->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QString metin;
+        m.expect({QStringLiteral("Hızlı Sipariş"), {}, QStringLiteral("Kapat"), [&](QWidget *d) {
+                      metin = d->findChild<QPlainTextEdit *>()->toPlainText();
+                  }});
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY2(m.done(), qPrintable(m.report()));
+        QCOMPARE(metin, QStringLiteral("G50-70 2"));
     }
 
     // A cart line's "Satır Değiştir" opens the catalogue's item dialog on that line.
