@@ -12,6 +12,7 @@
 #include "app/serveraddress.h"
 #include "app/uppercase.h"
 #include "widgets/busyindicator.h"
+#include "widgets/fitlabel.h"
 #include "widgets/fonts.h"
 #include "widgets/gifbanner.h"
 #include "widgets/marquee.h"
@@ -177,7 +178,9 @@ void TForm1::buildHeader(QWidget *panel1) {
         caption->setProperty("baslik", true);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         caption->setFont(baseFont(14, true));
-        auto *value = new QLabel(grid);
+        // A long value (the representative's name, phone and e-mail) wraps in a smaller size
+        // on a narrow screen instead of being cut.
+        auto *value = new FitLabel(grid);
         value->setObjectName(QString::fromLatin1(row.name));
         value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         value->setFont(baseFont(14, true));

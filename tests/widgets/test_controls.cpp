@@ -1,5 +1,6 @@
 #include "appserver/gifencoder.h"
 #include "widgets/busyindicator.h"
+#include "widgets/fitlabel.h"
 #include "widgets/gifbanner.h"
 #include "widgets/marquee.h"
 #include "widgets/moneyedit.h"
@@ -202,6 +203,36 @@ private slots:
         m.clearItems();
         m.start(); // runs with no item, as the scrolling line does with a blank text
         QVERIFY(m.isRunning());
+    }
+
+    // A header value keeps its own font while it fits on one line; in a narrower space it
+    // wraps in a smaller font, never below the minimum, and shows whole while that is possible.
+    void fitLabel_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("ownFont");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("wide") << 900 << true << true;
+        QTest::newRow("1152 px screen") << 330 << false << true;
+        QTest::newRow("too narrow even at the minimum") << 60 << false << false;
+    }
+    void fitLabel() {
+        QFETCH(int, width);
+        QFETCH(bool, ownFont);
+        QFETCH(bool, whole);
+        QFont own;
+        own.setPixelSize(14);
+        own.setBold(true);
+        FitLabel label(nullptr, 10);
+        label.setFont(own);
+        label.setText(QStringLiteral("MEHMET KARAKAYA Telefonu: 0 (532) 555 41 22 email: "
+                                     "mehmet.karakaya@zenvora.com.tr"));
+        label.resize(width, 28);
+        const QFont f = label.fittedFont();
+        QCOMPARE(f == own, ownFont);
+        QVERIFY(f.pixelSize() >= 10 && f.pixelSize() <= 14);
+        QCOMPARE(label.fits(), whole);
+        QCOMPARE(label.minimumSizeHint().width(), 0);
+        QVERIFY(!label.grab().isNull()); // both ways of painting run
     }
 
     void moneyEdit() {
