@@ -19,4 +19,4 @@ add_library(zenvo_appdata STATIC
 )
 unset(_d)
 set_target_properties(zenvo_appdata PROPERTIES AUTOMOC OFF)
-target_link_libraries(zenvo_appdata PUBLIC zenvo_options Qt6::Core Qt6::Gui PkgConfig::SQLITE3)
+target_link_libraries(zenvo_appdata PUBLIC zenvo_options zenvo_core Qt6::Core Qt6::Gui PkgConfig::SQLITE3)

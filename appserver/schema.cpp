@@ -79,6 +79,7 @@
 #include "appserver/schema.h"
 
 #include "appserver/db.h"
+#include "server/codefold.h"
 
 #include <sqlite3.h>
 
@@ -379,31 +380,6 @@ CREATE TABLE IF NOT EXISTS banners (
     throw DbError(std::string(what) + ": " + sqlite3_errmsg(db));
 }
 
-// Folds one character; returns 0 when it is neither a letter nor a digit.
-char16_t foldChar(char16_t c) {
-    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
-        return c;
-    if (c >= u'a' && c <= u'z')
-        return char16_t(c - u'a' + u'A');
-    if (c < 0x80)
-        return 0;
-    switch (c) {
-    case u'ı':
-    case u'İ':
-        return u'I';
-    case u'ğ':
-    case u'Ğ':
-        return u'G';
-    default:
-        break;
-    }
-    // Other accented Latin letters (ç, ş, ö, ü, â, î, û, é ...) fold to their base letter.
-    const QString decomposed = QChar(c).decomposition();
-    if (!decomposed.isEmpty() && QChar(c).decompositionTag() == QChar::Canonical)
-        return foldChar(decomposed.at(0).unicode());
-    return 0;
-}
-
 struct Prepared {
     sqlite3_stmt *s = nullptr;
     Prepared(sqlite3 *db, const char *sql) {
@@ -445,22 +421,12 @@ void createSchema(sqlite3 *db) {
     }
 }
 
-QString normalizeSearchToken(QStringView text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar ch : text) {
-        if (const char16_t f = foldChar(ch.unicode()))
-            out.append(QChar(f));
-    }
-    return out;
-}
-
 QString foldSearchText(QStringView text) {
     QString out;
     out.reserve(text.size());
     bool gap = false;
     for (QChar ch : text) {
-        if (const char16_t f = foldChar(ch.unicode())) {
+        if (const char16_t f = foldCodeChar(ch.unicode())) {
             if (gap && !out.isEmpty())
                 out.append(u' ');
             gap = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/codefold.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -13,13 +15,6 @@ namespace zenvo::appserver {
 // Creates every table and index of the server database (IF NOT EXISTS, so it is safe to run on
 // an existing file). Throws DbError carrying SQLite's message on failure.
 void createSchema(sqlite3 *db);
-
-// Search key of one code or word: Turkish letters folded to Latin (Ç->C, Ğ->G, İ/ı->I, Ö->O,
-// Ş->S, Ü->U; other accented letters to their base letter), upper case; only A-Z and 0-9 are
-// kept, everything else (blanks, punctuation, other scripts) is dropped. "G50-70", "g50 70" and
-// "G5070" all give "G5070"; "46.521.001", "46/521/001" and "46-521-001" give "46521001".
-// Independent of the locale.
-QString normalizeSearchToken(QStringView text);
 
 // The same folding, but each run of characters that are neither letters nor digits becomes one
 // blank; leading and trailing blanks are removed. "Fren balatası, ön" gives "FREN BALATASI ON".

@@ -104,7 +104,7 @@ public:
                 uygun = stokno == stoknoKosulu;
             } else {
                 for (int c : kodSutunlari)
-                    if (!t.isNull(r, c) && KodSadelestir(t.stringView(r, c)) == anahtar) {
+                    if (!t.isNull(r, c) && normalizeSearchToken(t.stringView(r, c)) == anahtar) {
                         uygun = true;
                         break;
                     }
@@ -459,7 +459,7 @@ void HizliSiparisPenceresi::TekrarSiparisYukle(const QList<SabitSatir> &liste) {
         Satir s;
         s.satirNolari = {no};
         s.kod = l.kod;
-        s.anahtar = KodSadelestir(l.kod);
+        s.anahtar = normalizeSearchToken(l.kod);
         s.miktar = hatali ? 0 : l.miktar;
         s.stoknoKosulu = l.stokno;
         s.durum = hatali ? SatirDurumu::HataliMiktar : SatirDurumu::Bekliyor;

@@ -14,30 +14,6 @@ namespace zenvo {
 
 namespace {
 
-char16_t katla(char16_t c) {
-    if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
-        return c;
-    if (c >= u'a' && c <= u'z')
-        return char16_t(c - u'a' + u'A');
-    if (c < 0x80)
-        return 0;
-    switch (c) {
-    case u'ı':
-    case u'İ':
-        return u'I';
-    case u'ğ':
-    case u'Ğ':
-        return u'G';
-    default:
-        break;
-    }
-    const QChar ch(c);
-    const QString ayrik = ch.decomposition();
-    if (!ayrik.isEmpty() && ch.decompositionTag() == QChar::Canonical)
-        return katla(ayrik.at(0).unicode());
-    return 0;
-}
-
 // Header captions, folded: the code columns in order of preference, and the quantity.
 bool kodBasligi(const QString &f) {
     static const QStringList basliklar = {
@@ -105,15 +81,6 @@ struct Sutunlar {
 
 } // namespace
 
-QString KodSadelestir(QStringView kod) {
-    QString out;
-    out.reserve(kod.size());
-    for (QChar ch : kod)
-        if (const char16_t f = katla(ch.unicode()))
-            out.append(QChar(f));
-    return out;
-}
-
 QList<ListeSatiri> ListeAyir(const QString &metin) {
     QList<ListeSatiri> sonuc;
     QHash<QString, qsizetype> birlesen; // code -> index of its merged line
@@ -130,7 +97,7 @@ QList<ListeSatiri> ListeAyir(const QString &metin) {
             ilkSatir = false;
             int kodS = -1, miktarS = -1;
             for (qsizetype c = 0; c < a.size(); ++c) {
-                const QString f = KodSadelestir(a.at(c));
+                const QString f = normalizeSearchToken(a.at(c));
                 if (kodS < 0 && kodBasligi(f))
                     kodS = int(c);
                 else if (miktarS < 0 && miktarBasligi(f))
@@ -161,7 +128,7 @@ QList<ListeSatiri> ListeAyir(const QString &metin) {
             if (sutun.miktar >= 0)
                 miktarYazi = a.value(sutun.miktar);
         }
-        const QString anahtar = KodSadelestir(kod);
+        const QString anahtar = normalizeSearchToken(kod);
         if (anahtar.isEmpty())
             continue;
         bool hatali = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/codefold.h"
+
 #include <QList>
 #include <QString>
 
@@ -9,15 +11,11 @@ namespace zenvo {
 inline constexpr int kEnAzMiktar = 1;
 inline constexpr int kEnCokMiktar = 10000;
 
-// A code with punctuation and blanks removed, letters folded to plain upper-case Latin ones
-// ("g50-70" and "G50 70" give "G5070"), as the stock search compares codes.
-QString KodSadelestir(QStringView kod);
-
 // One line of a pasted list, after repeated codes were merged.
 struct ListeSatiri {
     QList<int> satirlar;       // line numbers in the text (1-based), the first one first
     QString kod;               // as first typed
-    QString anahtar;           // KodSadelestir(kod)
+    QString anahtar;           // normalizeSearchToken(kod), as the stock search compares codes
     int miktar = 1;            // summed over the merged lines
     bool miktarHatali = false; // not a whole number within 1..10000 (or the sum is not)
 };

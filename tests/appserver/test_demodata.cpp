@@ -231,7 +231,7 @@ private slots:
     void normalizeToken() {
         QFETCH(QString, input);
         QFETCH(QString, token);
-        QCOMPARE(normalizeSearchToken(input), token);
+        QCOMPARE(zenvo::normalizeSearchToken(input), token);
     }
 
     void wordsAndFolding() {
