@@ -10,6 +10,7 @@
 #include "tests/support/demowindow.h"
 #include "tests/support/fakeplatform.h"
 #include "tests/support/modal.h"
+#include "tests/support/xlsbook.h"
 #include "widgets/excelaction.h"
 #include "widgets/grid.h"
 
@@ -21,8 +22,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <freexl.h>
 
 #include <memory>
 
@@ -72,47 +71,9 @@ struct HesapOrtami {
     Hesap *hesap = nullptr;
 };
 
-// The first sheet of a workbook as an independent reader (FreeXL) sees it: rows of cells
-// holding a QString (text), a double (number) or nothing.
+// The first sheet of a workbook as an independent reader (FreeXL) sees it.
 inline QList<QList<QVariant>> excelOku(const QString &path) {
-    QList<QList<QVariant>> sheet;
-    const void *handle = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK)
-        return sheet;
-    freexl_select_active_worksheet(handle, 0);
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    freexl_worksheet_dimensions(handle, &rows, &cols);
-    for (unsigned int r = 0; r < rows; ++r) {
-        QList<QVariant> row;
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue cell;
-            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK) {
-                row << QVariant();
-                continue;
-            }
-            switch (cell.type) {
-            case FREEXL_CELL_INT:
-                row << double(cell.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                row << cell.value.double_value;
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                row << QString::fromUtf8(cell.value.text_value);
-                break;
-            default:
-                row << QVariant();
-            }
-        }
-        sheet << row;
-    }
-    freexl_close(handle);
-    return sheet;
+    return testing::readXls(path).sheets.value(0);
 }
 
 // A window's "Excel Kaydet" asked for "liste.xlsx" beside an earlier "liste.xls": it asks

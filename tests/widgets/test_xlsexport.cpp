@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "tests/support/xlsbook.h"
 #include "widgets/grid.h"
 #include "widgets/gridmodel.h"
 #include "widgets/xlswriter.h"
@@ -7,75 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <freexl.h>
+#include <freexl.h> // FREEXL_BIFF_VER_8
 
 using namespace zenvo;
 
 namespace {
-
-// A workbook as an independent reader (FreeXL) sees it: per sheet, rows of cells holding a
-// QString (text), a double (number) or nothing.
-struct Book {
-    int biffVersion = 0;
-    QStringList sheetNames;
-    QList<QList<QList<QVariant>>> sheets;
-};
-
-Book readBack(const QString &path) {
-    Book book;
-    const void *handle = nullptr;
-    const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
-    if (rc != FREEXL_OK) {
-        qWarning("freexl_open failed: %d", rc);
-        return book;
-    }
-    unsigned int info = 0;
-    freexl_get_info(handle, FREEXL_BIFF_VERSION, &info);
-    book.biffVersion = int(info);
-    unsigned int sheetCount = 0;
-    freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount);
-    for (unsigned short s = 0; s < sheetCount; ++s) {
-        const char *name = nullptr;
-        freexl_get_worksheet_name(handle, s, &name);
-        book.sheetNames << QString::fromUtf8(name);
-        freexl_select_active_worksheet(handle, s);
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        freexl_worksheet_dimensions(handle, &rows, &cols);
-        QList<QList<QVariant>> sheet;
-        for (unsigned int r = 0; r < rows; ++r) {
-            QList<QVariant> row;
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK) {
-                    row << QStringLiteral("<error>");
-                    continue;
-                }
-                switch (cell.type) {
-                case FREEXL_CELL_INT:
-                    row << double(cell.value.int_value);
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    row << cell.value.double_value;
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    row << QString::fromUtf8(cell.value.text_value);
-                    break;
-                default:
-                    row << QVariant();
-                }
-            }
-            sheet << row;
-        }
-        book.sheets << sheet;
-    }
-    freexl_close(handle);
-    return book;
-}
 
 QList<GridColumn> exportColumns() {
     return {
@@ -119,7 +56,7 @@ private slots:
         QCOMPARE(written, dir.filePath(QStringLiteral("liste.xls")));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("liste.xlsx"))));
 
-        const Book book = readBack(written);
+        const testing::XlsBook book = testing::readXls(written);
         QCOMPARE(book.biffVersion, FREEXL_BIFF_VER_8);
         QCOMPARE(book.sheets.size(), 1);
         const auto &sheet = book.sheets.first();
@@ -165,7 +102,7 @@ private slots:
         QVERIFY2(grid.exportXls(dir.filePath(QStringLiteral("gruplu")), &written, &error),
                  qPrintable(error));
         QCOMPARE(written, dir.filePath(QStringLiteral("gruplu.xls")));
-        const auto sheet = readBack(written).sheets.value(0);
+        const auto sheet = testing::readXls(written).sheets.value(0);
         QCOMPARE(sheet.size(), 1 + 4 * 2 + 8);
         QCOMPARE(sheet[1][0].toString(), QStringLiteral("Marka: (Boş) (1)"));
         QCOMPARE(sheet[2][1].toString(), QStringLiteral("C-900"));
@@ -198,7 +135,7 @@ private slots:
         QString error;
         const QString path = dir.filePath(QStringLiteral("uzun.xls"));
         QVERIFY2(grid.exportXls(path, nullptr, &error), qPrintable(error));
-        const auto sheet = readBack(path).sheets.value(0);
+        const auto sheet = testing::readXls(path).sheets.value(0);
         QCOMPARE(sheet.size(), 1 + 1501);
         for (int i = 0; i < 1500; ++i) {
             QCOMPARE(sheet[i + 1][0].toString(), expected[2 * i]);
@@ -220,7 +157,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("buyuk.xls"));
         QString error;
         QVERIFY2(grid.exportXls(path, nullptr, &error), qPrintable(error));
-        const Book book = readBack(path);
+        const testing::XlsBook book = testing::readXls(path);
         QCOMPARE(book.sheetNames, (QStringList{"Sayfa1", "Sayfa2"}));
         QCOMPARE(book.sheets[0].size(), 65536);
         QCOMPARE(book.sheets[1].size(), 1 + 70000 - 65535);
@@ -246,7 +183,7 @@ private slots:
         QVERIFY(grid.exportXls(path));
         grid.setColumnFilter(u"MARKA", {QStringLiteral("FIAT")});
         QVERIFY(grid.exportXls(path));
-        QCOMPARE(readBack(path).sheets.value(0).size(), 1 + 2);
+        QCOMPARE(testing::readXls(path).sheets.value(0).size(), 1 + 2);
     }
 
     void fileNames_data() {
