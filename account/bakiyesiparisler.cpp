@@ -73,17 +73,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget *parent, ServerConnection &bagim, T
     m_button1->setObjectName(QStringLiteral("Button1"));
     m_button2 = new QPushButton(QStringLiteral("Excel Kaydet"), this);
     m_button2->setObjectName(QStringLiteral("Button2"));
-    auto *buttons = new QVBoxLayout;
-    buttons->setContentsMargins(0, 14, 4, 4);
-    for (QPushButton *b : {m_button2, m_button1}) {
-        b->setFixedWidth(130);
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        buttons->addWidget(b, 1);
-    }
-    auto *lower = new QHBoxLayout;
-    lower->setContentsMargins(0, 0, 0, 0);
-    lower->addWidget(m_dip, 1);
-    lower->addLayout(buttons);
+    QHBoxLayout *lower = SiparisAltBolumu(m_dip, {m_button2, m_button1});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

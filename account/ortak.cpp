@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -193,6 +194,22 @@ void Yerlestir(QWidget *pencere, int sol, int ust, int enEksik, int boyEksik) {
     const QRect g = ekran->geometry();
     pencere->resize(std::max(200, g.width() - enEksik), std::max(200, g.height() - boyEksik));
     pencere->move(g.left() + sol, g.top() + ust);
+}
+
+QHBoxLayout *SiparisAltBolumu(SiparisDipPaneli *dip,
+                              std::initializer_list<QPushButton *> dugmeler) {
+    auto *buttons = new QVBoxLayout;
+    buttons->setContentsMargins(0, 14, 4, 4);
+    for (QPushButton *b : dugmeler) {
+        b->setFixedWidth(130);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        buttons->addWidget(b, 1);
+    }
+    auto *lower = new QHBoxLayout;
+    lower->setContentsMargins(0, 0, 0, 0);
+    lower->addWidget(dip, 1);
+    lower->addLayout(buttons);
+    return lower;
 }
 
 QString GenelToplamYazisi(double value) {

@@ -10,10 +10,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace zenvo {
 
@@ -71,6 +74,10 @@ public:
     QLabel *vergil = nullptr;
     QLabel *geneltoplaml = nullptr;
 };
+
+// The lower part of an order window: the footer panel and, at its right, a column of 130 px
+// buttons sharing its height, top to bottom in the order given.
+QHBoxLayout *SiparisAltBolumu(SiparisDipPaneli *dip, std::initializer_list<QPushButton *> dugmeler);
 
 // "Genel Toplam:" with at least two digits before the decimal separator.
 QString GenelToplamYazisi(double value);

@@ -38,17 +38,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget *owner)
     m_tekrar = new QPushButton(QStringLiteral("Tekrar Sipariş Ver"), this);
     m_tekrar->setObjectName(QStringLiteral("tekrarsiparis"));
     m_tekrar->hide();
-    auto *buttons = new QVBoxLayout;
-    buttons->setContentsMargins(0, 14, 4, 4);
-    for (QPushButton *b : {m_tekrar, m_button2, m_button1}) {
-        b->setFixedWidth(130);
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        buttons->addWidget(b, 1);
-    }
-    auto *lower = new QHBoxLayout;
-    lower->setContentsMargins(0, 0, 0, 0);
-    lower->addWidget(m_dip, 1);
-    lower->addLayout(buttons);
+    QHBoxLayout *lower = SiparisAltBolumu(m_dip, {m_tekrar, m_button2, m_button1});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
