@@ -466,9 +466,10 @@ private slots:
         QTRY_COMPARE(f.form->width(), width);
         QLabel *uyari = f.tab->lbluyarbakiye();
         QVERIFY(!uyari->text().isEmpty());
-        QCoreApplication::processEvents();
-        QVERIFY2(uyari->heightForWidth(uyari->width()) <= uyari->height(),
-                 qPrintable(QStringLiteral("%1 x %2").arg(uyari->width()).arg(uyari->height())));
+        // The warning arrives from its own thread: wait for the layout to give it its lines.
+        QTRY_VERIFY2(
+            uyari->heightForWidth(uyari->width()) <= uyari->height(),
+            qPrintable(QStringLiteral("%1 x %2").arg(uyari->width()).arg(uyari->height())));
         auto *panel = f.tab->findChild<QWidget *>(QStringLiteral("Panel4"));
         QVERIFY(panel);
         QVERIFY(f.tab->teslimbox()->count() >= 3);
