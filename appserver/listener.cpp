@@ -9,6 +9,7 @@
 #include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -28,7 +29,14 @@ constexpr std::size_t kMethodPeek = 256;
 constexpr std::size_t kTrimAfter = std::size_t(512) << 10;
 constexpr auto kMaxBackoff = std::chrono::milliseconds(1000);
 
-char g_listenTag, g_wakeTag;
+char g_listenTag, g_wakeTag, g_jobTag, g_stopTag;
+
+void watch(int ep, int fd, void *tag, bool exclusive) {
+    epoll_event ev{};
+    ev.events = EPOLLIN | (exclusive ? EPOLLEXCLUSIVE : 0u);
+    ev.data.ptr = tag;
+    ::epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev);
+}
 
 int listenBacklog() {
     int n = 0;
@@ -100,6 +108,10 @@ void AppServer::start() {
             continue;
         const int one = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        // A connection is accepted once its first bytes are in, so that the worker that
+        // accepts it usually finds the whole request there.
+        const int deferSeconds = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_DEFER_ACCEPT, &deferSeconds, sizeof deferSeconds);
         if (::bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, listenBacklog()) == 0) {
             m_listenFd = fd;
         } else {
@@ -118,18 +130,30 @@ void AppServer::start() {
 
     m_epollFd = ::epoll_create1(EPOLL_CLOEXEC);
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_epollFd < 0 || m_wakeFd < 0)
+    m_jobFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK | EFD_SEMAPHORE);
+    m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_epollFd < 0 || m_wakeFd < 0 || m_jobFd < 0 || m_stopFd < 0)
         throw std::runtime_error(std::string("cannot poll: ") + std::strerror(errno));
     epoll_event ev{};
     ev.events = EPOLLIN;
-    ev.data.ptr = &g_listenTag;
-    ::epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_listenFd, &ev);
     ev.data.ptr = &g_wakeTag;
     ::epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_wakeFd, &ev);
 
     m_stopping = false;
-    for (int i = 0; i < std::max(1, m_opt.workers); ++i)
-        m_workers.emplace_back([this] { workerLoop(); });
+    // Each worker waits on the listening socket and on the queue of requests the reader thread
+    // completed; the kernel wakes one waiting worker for each. Made here, so that a worker
+    // never starts without one.
+    for (int i = 0; i < std::max(1, m_opt.workers); ++i) {
+        const int ep = ::epoll_create1(EPOLL_CLOEXEC);
+        if (ep < 0)
+            throw std::runtime_error(std::string("cannot poll: ") + std::strerror(errno));
+        m_workerEpolls.push_back(ep);
+        watch(ep, m_listenFd, &g_listenTag, true);
+        watch(ep, m_jobFd, &g_jobTag, true);
+        watch(ep, m_stopFd, &g_stopTag, false);
+    }
+    for (int ep : m_workerEpolls)
+        m_workers.emplace_back([this, ep] { workerLoop(ep); });
     m_ioThread = std::thread([this] { ioLoop(); });
 }
 
@@ -140,16 +164,20 @@ void AppServer::stop() {
             return;
         m_stopping = true;
     }
-    m_cv.notify_all();
-    if (m_wakeFd >= 0) {
+    for (int fd : {m_wakeFd, m_stopFd}) {
         const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = ::write(m_wakeFd, &one, sizeof one);
+        if (fd >= 0) {
+            [[maybe_unused]] const auto n = ::write(fd, &one, sizeof one);
+        }
     }
     if (m_ioThread.joinable())
         m_ioThread.join();
     for (auto &t : m_workers)
         t.join();
     m_workers.clear();
+    for (int ep : m_workerEpolls)
+        ::close(ep);
+    m_workerEpolls.clear();
     for (Conn *c : m_jobs) {
         ::close(c->fd);
         delete c;
@@ -160,8 +188,13 @@ void AppServer::stop() {
         delete c;
     }
     m_handback.clear();
+    for (Conn *c : m_adopted) {
+        ::close(c->fd);
+        delete c;
+    }
+    m_adopted.clear();
     m_open = 0;
-    for (int *fd : {&m_listenFd, &m_epollFd, &m_wakeFd}) {
+    for (int *fd : {&m_listenFd, &m_epollFd, &m_wakeFd, &m_jobFd, &m_stopFd}) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;
@@ -176,33 +209,32 @@ void AppServer::wait() {
 void AppServer::ioLoop() {
     epoll_event events[64];
     for (;;) {
-        // Sleep until the next deadline of a connection or of the accept back-off.
+        // Sleep until the next deadline of a connection.
         auto next = Clock::now() + std::chrono::seconds(1);
         if (!m_reading.empty())
             next = std::min(next, m_reading.front()->deadline);
         if (!m_writing.empty())
             next = std::min(next, m_writing.front()->deadline);
-        if (m_acceptPaused)
-            next = std::min(next, m_acceptResume);
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
         const int n =
             ::epoll_wait(m_epollFd, events, 64, int(std::max<long long>(0, wait.count())));
         for (int i = 0; i < n; ++i) {
             void *tag = events[i].data.ptr;
-            if (tag == &g_listenTag) {
-                acceptAll();
-            } else if (tag == &g_wakeTag) {
+            if (tag == &g_wakeTag) {
                 std::uint64_t v;
                 [[maybe_unused]] const auto r = ::read(m_wakeFd, &v, sizeof v);
-                std::vector<Conn *> back;
+                std::vector<Conn *> back, adopted;
                 {
                     std::lock_guard lock(m_mutex);
                     if (m_stopping)
                         break;
                     back.swap(m_handback);
+                    adopted.swap(m_adopted);
                 }
                 for (Conn *c : back)
                     startWriting(c);
+                for (Conn *c : adopted)
+                    adopt(c);
             } else {
                 auto *c = static_cast<Conn *>(tag);
                 if (c->fd < 0)
@@ -218,18 +250,15 @@ void AppServer::ioLoop() {
             if (m_stopping)
                 break;
         }
+        // A worker that accepted into a full table asked for the oldest incomplete to go.
+        for (int d = m_dropOldest.exchange(0); d > 0 && !m_reading.empty(); --d)
+            closeConn(m_reading.front());
         const auto now = Clock::now();
         while (!m_reading.empty() && m_reading.front()->deadline <= now)
             closeConn(m_reading.front());
         while (!m_writing.empty() && m_writing.front()->deadline <= now)
             closeConn(m_writing.front());
-        if (m_acceptPaused && m_acceptResume <= now) {
-            epoll_event ev{};
-            ev.events = EPOLLIN;
-            ev.data.ptr = &g_listenTag;
-            ::epoll_ctl(m_epollFd, EPOLL_CTL_MOD, m_listenFd, &ev);
-            m_acceptPaused = false;
-        }
+        m_incomplete = int(m_reading.size());
         for (Conn *c : m_dead)
             delete c;
         m_dead.clear();
@@ -243,47 +272,20 @@ void AppServer::ioLoop() {
     m_dead.clear();
 }
 
-void AppServer::acceptAll() {
-    for (int burst = 0; burst < 256; ++burst) {
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
-            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                // Out of descriptors or memory: stop accepting for a while, longer each time.
-                m_backoff =
-                    std::min(kMaxBackoff, std::max(std::chrono::milliseconds(10), m_backoff * 2));
-                epoll_event ev{};
-                ev.data.ptr = &g_listenTag;
-                ::epoll_ctl(m_epollFd, EPOLL_CTL_MOD, m_listenFd, &ev);
-                m_acceptPaused = true;
-                m_acceptResume = Clock::now() + m_backoff;
-            }
-            return;
-        }
-        m_backoff = std::chrono::milliseconds(0);
-        if (m_open >= std::max(1, m_opt.maxConnections)) {
-            if (m_reading.empty()) {
-                ::close(fd); // every slot is being served
-                continue;
-            }
-            dropOldestReader();
-        }
-        auto *c = new Conn;
-        c->fd = fd;
-        c->deadline = Clock::now() + m_opt.requestTimeout;
-        c->pos = m_reading.insert(m_reading.end(), c);
-        ++m_open;
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.ptr = c;
-        ::epoll_ctl(m_epollFd, EPOLL_CTL_ADD, fd, &ev);
-    }
-}
-
-void AppServer::dropOldestReader() {
-    if (!m_reading.empty())
-        closeConn(m_reading.front());
+void AppServer::adopt(Conn *c) {
+    // Kept in deadline order: workers may hand connections over in another order than they
+    // accepted them.
+    auto pos = m_reading.end();
+    while (pos != m_reading.begin() && (*std::prev(pos))->deadline > c->deadline)
+        --pos;
+    c->pos = m_reading.insert(pos, c);
+    m_buffered += c->buf.capacity();
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.ptr = c;
+    ::epoll_ctl(m_epollFd, EPOLL_CTL_ADD, c->fd, &ev);
+    while (m_buffered > kMaxBuffered && m_reading.size() > 1)
+        closeConn(m_reading.front() == c ? *std::next(m_reading.begin()) : m_reading.front());
 }
 
 void AppServer::closeConn(Conn *c) {
@@ -301,7 +303,8 @@ void AppServer::closeConn(Conn *c) {
     m_dead.push_back(c);
 }
 
-void AppServer::onReadable(Conn *c) {
+// Reads what has arrived of a request, without waiting. Touches only the connection.
+AppServer::Received AppServer::receive(Conn *c) {
     for (;;) {
         char *dst;
         std::size_t want;
@@ -313,24 +316,20 @@ void AppServer::onReadable(Conn *c) {
             const std::size_t room = c->buf.empty() ? 0 : c->buf.size() - jsonPadding();
             if (have == room) {
                 // Grow with the data that arrives, so a claimed length alone costs no memory.
-                const std::size_t before = c->buf.capacity();
                 c->buf.resize(
                     std::min<std::size_t>(c->len, std::max<std::size_t>(have * 2, 16384)) +
                     jsonPadding());
-                m_buffered += c->buf.capacity() - before;
             }
             dst = c->buf.data() + have;
             want = c->buf.size() - jsonPadding() - have;
         }
         const ssize_t r = ::recv(c->fd, dst, want, 0);
-        if (r == 0 || (r < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-            closeConn(c);
-            return;
-        }
+        if (r == 0 || (r < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            return Received::Gone;
         if (r < 0) {
             if (errno == EINTR)
                 continue;
-            break;
+            return Received::More;
         }
         c->got += std::size_t(r);
         if (c->got == 4) {
@@ -340,7 +339,7 @@ void AppServer::onReadable(Conn *c) {
                 c->answer = encodeError("EProtocolError", "frame length " + std::to_string(c->len) +
                                                               " is out of range");
                 c->lastAnswer = true;
-                break;
+                return Received::Refused;
             }
             c->limitChecked = c->len <= kSmallRequestFrame;
         }
@@ -354,25 +353,39 @@ void AppServer::onReadable(Conn *c) {
                                             " bytes" +
                                             (m ? std::string(" for ") + m->name : std::string()));
                 c->lastAnswer = true;
-                break;
+                return Received::Refused;
             }
             c->limitChecked = true;
         }
         if (c->got == 4 + std::size_t(c->len)) {
-            // Complete: hand it to a worker; nothing more is read from this connection.
             std::memset(c->buf.data() + c->len, 0, jsonPadding());
-            ::epoll_ctl(m_epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
-            m_buffered -= c->buf.capacity();
-            m_reading.erase(c->pos);
-            {
-                std::lock_guard lock(m_mutex);
-                m_jobs.push_back(c);
-            }
-            m_cv.notify_one();
-            return;
+            return Received::Complete;
         }
     }
-    if (c->lastAnswer) {
+}
+
+void AppServer::onReadable(Conn *c) {
+    const std::size_t before = c->buf.capacity();
+    const Received got = receive(c);
+    m_buffered += c->buf.capacity() - before;
+    switch (got) {
+    case Received::Gone:
+        closeConn(c);
+        return;
+    case Received::Complete: {
+        // Hand it to a worker; nothing more is read from this connection.
+        ::epoll_ctl(m_epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
+        m_buffered -= c->buf.capacity();
+        m_reading.erase(c->pos);
+        {
+            std::lock_guard lock(m_mutex);
+            m_jobs.push_back(c);
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(m_jobFd, &one, sizeof one);
+        return;
+    }
+    case Received::Refused:
         // A refused frame is answered and the connection closed.
         ::epoll_ctl(m_epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
         m_buffered -= c->buf.capacity();
@@ -380,6 +393,8 @@ void AppServer::onReadable(Conn *c) {
         m_reading.erase(c->pos);
         startWriting(c);
         return;
+    case Received::More:
+        break;
     }
     while (m_buffered > kMaxBuffered && m_reading.size() > 1)
         closeConn(m_reading.front() == c ? *std::next(m_reading.begin()) : m_reading.front());
@@ -436,21 +451,69 @@ void AppServer::onWritable(Conn *c) {
         closeConn(c);
 }
 
-void AppServer::workerLoop() {
+void AppServer::wakeReader() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(m_wakeFd, &one, sizeof one);
+}
+
+void AppServer::handToReader(std::vector<Conn *> &list, Conn *c) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_stopping) {
+            list.push_back(c);
+            c = nullptr;
+        }
+    }
+    if (c) {
+        ::close(c->fd);
+        --m_open;
+        delete c;
+    } else {
+        wakeReader();
+    }
+}
+
+// Accepts one waiting connection, if any; null when there is none or it was refused.
+AppServer::Conn *AppServer::acceptOne(std::chrono::milliseconds &backoff) {
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                // Out of descriptors or memory: stop accepting for a while, longer each time.
+                backoff =
+                    std::min(kMaxBackoff, std::max(std::chrono::milliseconds(10), backoff * 2));
+            return nullptr;
+        }
+        backoff = std::chrono::milliseconds(0);
+        if (m_open >= std::max(1, m_opt.maxConnections)) {
+            if (m_incomplete == 0) {
+                ::close(fd); // every slot is being served
+                return nullptr;
+            }
+            // The oldest one still sending its request makes room.
+            ++m_dropOldest;
+            wakeReader();
+        }
+        ++m_open;
+        auto *c = new Conn;
+        c->fd = fd;
+        c->deadline = Clock::now() + m_opt.requestTimeout;
+        return c;
+    }
+}
+
+void AppServer::workerLoop(int ep) {
+    std::chrono::milliseconds backoff{0};
+    Clock::time_point resume;
+    bool listening = true;
+
     // Opened at the first request and again after a failure: a worker that started while
     // descriptors ran out must not answer with a database error for the rest of its life.
     std::unique_ptr<Db> db;
     std::string openError;
-    for (;;) {
-        Conn *c = nullptr;
-        {
-            std::unique_lock lock(m_mutex);
-            m_cv.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_stopping)
-                return;
-            c = m_jobs.front();
-            m_jobs.pop_front();
-        }
+    auto run = [&](Conn *c) {
         if (!db) {
             try {
                 db = std::make_unique<Db>(m_opt.dbPath);
@@ -460,6 +523,77 @@ void AppServer::workerLoop() {
             }
         }
         serve(c, db ? db->handle() : nullptr, openError);
+    };
+
+    epoll_event events[3];
+    for (;;) {
+        int timeout = -1;
+        if (!listening)
+            timeout = int(std::max<long long>(
+                0, std::chrono::ceil<std::chrono::milliseconds>(resume - Clock::now()).count()));
+        const int n = ::epoll_wait(ep, events, 3, timeout);
+        if (!listening && Clock::now() >= resume) {
+            watch(ep, m_listenFd, &g_listenTag, true);
+            listening = true;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (events[i].data.ptr == &g_stopTag)
+                return;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (events[i].data.ptr == &g_jobTag) {
+                std::uint64_t v;
+                if (::read(m_jobFd, &v, sizeof v) != sizeof v)
+                    continue; // another worker took it
+                Conn *c = nullptr;
+                {
+                    std::lock_guard lock(m_mutex);
+                    if (m_jobs.empty())
+                        continue;
+                    c = m_jobs.front();
+                    m_jobs.pop_front();
+                }
+                run(c);
+            } else if (events[i].data.ptr == &g_listenTag) {
+                Conn *c = acceptOne(backoff);
+                if (!c) {
+                    if (backoff.count() > 0 && listening) {
+                        ::epoll_ctl(ep, EPOLL_CTL_DEL, m_listenFd, nullptr);
+                        listening = false;
+                        resume = Clock::now() + backoff;
+                    }
+                    continue;
+                }
+                switch (receive(c)) {
+                case Received::Complete:
+                    run(c);
+                    break;
+                case Received::Refused:
+                    std::vector<char>().swap(c->buf);
+                    finish(c);
+                    break;
+                case Received::Gone:
+                    ::close(c->fd);
+                    --m_open;
+                    delete c;
+                    break;
+                case Received::More:
+                    handToReader(m_adopted, c);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Writes the answer, or hands the rest of a long one to the reader thread.
+void AppServer::finish(Conn *c) {
+    if (!sendSome(c->fd, c->answer, c->sent) || c->sent == 4 + c->answer.size()) {
+        ::close(c->fd);
+        --m_open;
+        delete c;
+    } else {
+        handToReader(m_handback, c); // the socket is full: written as the client reads
     }
 }
 
@@ -469,29 +603,7 @@ void AppServer::serve(Conn *c, sqlite3 *db, const std::string &openError) {
                    : encodeError("EDatabaseError", openError);
     std::vector<char>().swap(c->buf);
     const std::size_t answerSize = c->answer.size();
-    if (!sendSome(c->fd, c->answer, c->sent) || c->sent == 4 + c->answer.size()) {
-        ::close(c->fd);
-        --m_open;
-        delete c;
-    } else {
-        // The socket is full: the reader thread writes the rest as the client reads it.
-        bool handed = false;
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_stopping) {
-                m_handback.push_back(c);
-                handed = true;
-            }
-        }
-        if (handed) {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const auto n = ::write(m_wakeFd, &one, sizeof one);
-        } else {
-            ::close(c->fd);
-            --m_open;
-            delete c;
-        }
-    }
+    finish(c);
     // Memory a large request or answer took goes back to the system.
     if (requestSize + answerSize > kTrimAfter)
         ::malloc_trim(0);

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <list>
 #include <mutex>
@@ -26,9 +25,11 @@ struct ServerOptions {
     int maxConnections = 2048;
 };
 
-// One reader thread receives the requests of every connection; a pool of worker threads,
-// each with its own database connection, serves complete requests only. A worker writes what
-// the socket takes at once and leaves the rest of a long answer to the reader thread.
+// Worker threads, each with its own database connection, accept connections themselves and
+// serve a request that has fully arrived at once. A request still arriving goes to one reader
+// thread, which receives the rest of every such connection, so a worker only ever sees a
+// complete request. A worker writes what the socket takes at once and leaves the rest of a long
+// answer to the reader thread.
 class AppServer final {
 public:
     AppServer(ServerOptions options, const Dispatcher &dispatcher);
@@ -43,39 +44,46 @@ public:
 
 private:
     struct Conn;
+    enum class Received { More, Complete, Refused, Gone };
+    static Received receive(Conn *c);
     void ioLoop();
-    void acceptAll();
+    void adopt(Conn *c);
     void onReadable(Conn *c);
     void onWritable(Conn *c);
     void startWriting(Conn *c);
     void closeConn(Conn *c);
-    void dropOldestReader();
-    void workerLoop();
+    void workerLoop(int ep);
+    Conn *acceptOne(std::chrono::milliseconds &backoff);
+    void finish(Conn *c);
     void serve(Conn *c, sqlite3 *db, const std::string &openError);
+    void handToReader(std::vector<Conn *> &list, Conn *c);
+    void wakeReader();
 
     ServerOptions m_opt;
     const Dispatcher &m_dispatcher;
     int m_listenFd = -1;
-    int m_epollFd = -1;
-    int m_wakeFd = -1;
+    int m_epollFd = -1; // the reader thread's
+    int m_wakeFd = -1;  // wakes the reader thread
+    int m_jobFd = -1;   // counts queued complete requests; wakes one worker each
+    int m_stopFd = -1;  // wakes every worker to stop
     std::uint16_t m_port = 0;
     std::thread m_ioThread;
     std::vector<std::thread> m_workers;
+    std::vector<int> m_workerEpolls;
 
     // Reader thread only. Both lists are in deadline order.
     std::list<Conn *> m_reading;
     std::list<Conn *> m_writing;
     std::vector<Conn *> m_dead;
     std::size_t m_buffered = 0; // request bytes held for incomplete requests
-    bool m_acceptPaused = false;
-    std::chrono::steady_clock::time_point m_acceptResume;
-    std::chrono::milliseconds m_backoff{0};
 
     std::atomic<int> m_open{0};
+    std::atomic<int> m_incomplete{0}; // size of m_reading, for the workers
+    std::atomic<int> m_dropOldest{0}; // the workers' requests to free a slot
     std::mutex m_mutex;
-    std::condition_variable m_cv;
     std::deque<Conn *> m_jobs;      // complete requests for the workers
     std::vector<Conn *> m_handback; // answers the reader thread finishes writing
+    std::vector<Conn *> m_adopted;  // connections whose request is still arriving
     bool m_stopping = false;
 };
 

@@ -1,5 +1,6 @@
 // Median latency of a small call (ReverseString) through the proxy and a real zenvo-server,
-// beside a raw socket client and responder doing the same framed exchange, in the same run.
+// beside a raw socket client and responder doing the same framed exchange, in the same run;
+// then each side alone: the proxy against the raw responder, a raw client against the server.
 #include "appserver/dispatch.h"
 #include "appserver/listener.h"
 #include "server/frameio.h"
@@ -112,12 +113,16 @@ int main(int argc, char **argv) {
     appserver::AppServer server(opt, dispatcher);
     server.start();
     RawResponder raw;
+    const std::uint16_t server_port = server.port();
 
     ServerConnection conn;
     conn.SetHostName(QStringLiteral("127.0.0.1"));
     conn.SetPort(QString::number(server.port()));
     std::vector<char> buf;
-    std::vector<double> ours, base;
+    ServerConnection toRaw;
+    toRaw.SetHostName(QStringLiteral("127.0.0.1"));
+    toRaw.SetPort(QString::number(raw.port()));
+    std::vector<double> ours, base, client, toServer;
     for (int i = 0; i < 50; ++i) // warm-up
         proxyCall(conn), rawCall(raw.port(), buf);
     for (int block = 0; block < calls / 100; ++block) { // interleaved blocks against noise
@@ -125,12 +130,22 @@ int main(int argc, char **argv) {
             ours.push_back(proxyCall(conn));
         for (int i = 0; i < 50; ++i)
             base.push_back(rawCall(raw.port(), buf));
+        for (int i = 0; i < 25; ++i)
+            client.push_back(proxyCall(toRaw));
+        for (int i = 0; i < 25; ++i)
+            toServer.push_back(rawCall(server_port, buf));
     }
+
     const double mo = median(ours), mb = median(base);
     std::printf("call_latency: %zu calls each, ReverseString\n", ours.size());
     std::printf("  proxy + zenvo-server median : %7.1f us\n", mo);
     std::printf("  raw socket exchange (base)  : %7.1f us\n", mb);
-    std::printf("  ratio %.2fx the baseline (target <= 2.00)\n", mo / mb);
+    std::printf("  ratio %.2fx the baseline (target <= 1.30) %s\n", mo / mb,
+                mo / mb <= 1.3 ? "met" : "MISSED");
+    // Where the difference lies: each side alone against the other's raw counterpart.
+    std::printf("  proxy + raw responder       : %7.1f us (the client's share)\n", median(client));
+    std::printf("  raw client + zenvo-server   : %7.1f us (the server's share)\n",
+                median(toServer));
     server.stop();
     return 0;
 }
