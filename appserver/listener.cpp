@@ -258,7 +258,6 @@ void AppServer::ioLoop() {
             closeConn(m_reading.front());
         while (!m_writing.empty() && m_writing.front()->deadline <= now)
             closeConn(m_writing.front());
-        m_incomplete = int(m_reading.size());
         for (Conn *c : m_dead)
             delete c;
         m_dead.clear();
@@ -295,6 +294,7 @@ void AppServer::closeConn(Conn *c) {
     if (c->answer.empty() && !c->lastAnswer) {
         m_buffered -= c->buf.capacity();
         m_reading.erase(c->pos);
+        --m_incomplete;
     } else {
         m_writing.erase(c->pos);
     }
@@ -377,6 +377,7 @@ void AppServer::onReadable(Conn *c) {
         ::epoll_ctl(m_epollFd, EPOLL_CTL_DEL, c->fd, nullptr);
         m_buffered -= c->buf.capacity();
         m_reading.erase(c->pos);
+        --m_incomplete;
         {
             std::lock_guard lock(m_mutex);
             m_jobs.push_back(c);
@@ -391,6 +392,7 @@ void AppServer::onReadable(Conn *c) {
         m_buffered -= c->buf.capacity();
         std::vector<char>().swap(c->buf);
         m_reading.erase(c->pos);
+        --m_incomplete;
         startWriting(c);
         return;
     case Received::More:
@@ -460,6 +462,8 @@ void AppServer::handToReader(std::vector<Conn *> &list, Conn *c) {
     {
         std::lock_guard lock(m_mutex);
         if (!m_stopping) {
+            if (&list == &m_adopted)
+                ++m_incomplete; // counted from now, so that a full table finds it
             list.push_back(c);
             c = nullptr;
         }

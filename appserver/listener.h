@@ -78,7 +78,7 @@ private:
     std::size_t m_buffered = 0; // request bytes held for incomplete requests
 
     std::atomic<int> m_open{0};
-    std::atomic<int> m_incomplete{0}; // size of m_reading, for the workers
+    std::atomic<int> m_incomplete{0}; // in m_reading or on the way there
     std::atomic<int> m_dropOldest{0}; // the workers' requests to free a slot
     std::mutex m_mutex;
     std::deque<Conn *> m_jobs;      // complete requests for the workers
