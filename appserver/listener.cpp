@@ -224,17 +224,23 @@ void AppServer::ioLoop() {
                 std::uint64_t v;
                 [[maybe_unused]] const auto r = ::read(m_wakeFd, &v, sizeof v);
                 std::vector<Conn *> back, adopted;
+                int drops = 0;
                 {
                     std::lock_guard lock(m_mutex);
                     if (m_stopping)
                         break;
                     back.swap(m_handback);
                     adopted.swap(m_adopted);
+                    std::swap(drops, m_dropOldest);
                 }
                 for (Conn *c : back)
                     startWriting(c);
                 for (Conn *c : adopted)
                     adopt(c);
+                // A worker that accepted into a full table asked for the oldest incomplete one
+                // to go; every connection accepted before that one has been taken in by now.
+                for (; drops > 0 && !m_reading.empty(); --drops)
+                    closeConn(m_reading.front());
             } else {
                 auto *c = static_cast<Conn *>(tag);
                 if (c->fd < 0)
@@ -250,9 +256,6 @@ void AppServer::ioLoop() {
             if (m_stopping)
                 break;
         }
-        // A worker that accepted into a full table asked for the oldest incomplete to go.
-        for (int d = m_dropOldest.exchange(0); d > 0 && !m_reading.empty(); --d)
-            closeConn(m_reading.front());
         const auto now = Clock::now();
         while (!m_reading.empty() && m_reading.front()->deadline <= now)
             closeConn(m_reading.front());
@@ -497,7 +500,10 @@ AppServer::Conn *AppServer::acceptOne(std::chrono::milliseconds &backoff) {
                 return nullptr;
             }
             // The oldest one still sending its request makes room.
-            ++m_dropOldest;
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_dropOldest;
+            }
             wakeReader();
         }
         ++m_open;
@@ -559,8 +565,12 @@ void AppServer::workerLoop(int ep) {
                 }
                 run(c);
             } else if (events[i].data.ptr == &g_listenTag) {
+                // One worker accepts at a time, so that connections reach the reader thread in
+                // the order they came and a full table knows which one is the oldest.
+                std::unique_lock accepting(m_acceptMutex);
                 Conn *c = acceptOne(backoff);
                 if (!c) {
+                    accepting.unlock();
                     if (backoff.count() > 0 && listening) {
                         ::epoll_ctl(ep, EPOLL_CTL_DEL, m_listenFd, nullptr);
                         listening = false;
@@ -568,7 +578,13 @@ void AppServer::workerLoop(int ep) {
                     }
                     continue;
                 }
-                switch (receive(c)) {
+                const Received got = receive(c);
+                if (got == Received::More) {
+                    handToReader(m_adopted, c);
+                    continue;
+                }
+                accepting.unlock();
+                switch (got) {
                 case Received::Complete:
                     run(c);
                     break;
@@ -582,7 +598,6 @@ void AppServer::workerLoop(int ep) {
                     delete c;
                     break;
                 case Received::More:
-                    handToReader(m_adopted, c);
                     break;
                 }
             }

@@ -79,8 +79,9 @@ private:
 
     std::atomic<int> m_open{0};
     std::atomic<int> m_incomplete{0}; // in m_reading or on the way there
-    std::atomic<int> m_dropOldest{0}; // the workers' requests to free a slot
+    std::mutex m_acceptMutex;
     std::mutex m_mutex;
+    int m_dropOldest = 0;           // the workers' requests to free a slot
     std::deque<Conn *> m_jobs;      // complete requests for the workers
     std::vector<Conn *> m_handback; // answers the reader thread finishes writing
     std::vector<Conn *> m_adopted;  // connections whose request is still arriving
