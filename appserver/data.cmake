@@ -1,6 +1,7 @@
-# Server database schema and the deterministic demo data set.
+# Server database (connection, schema) and the deterministic demo data set.
 set(_d ${CMAKE_CURRENT_LIST_DIR})
 add_library(zenvo_appdata STATIC
+  ${_d}/db.cpp ${_d}/db.h
   ${_d}/schema.cpp ${_d}/schema.h
   ${_d}/demodata.cpp ${_d}/demodata.h
   ${_d}/gifencoder.cpp ${_d}/gifencoder.h

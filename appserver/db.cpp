@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace zenvo::appserver {
 
@@ -34,9 +37,70 @@ std::string whyNotWritable(const QString &path) {
 }
 } // namespace
 
+// Statements of one connection by their text, each lent to one Stmt at a time. A connection
+// is used by one thread at a time; the registry of connections is shared.
+struct Db::StatementCache {
+    struct Entry {
+        sqlite3_stmt *stmt = nullptr;
+        bool inUse = false;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    // Statements built from varying text would only fill it.
+    static constexpr std::size_t kMax = 96;
+    std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries;
+};
+
+namespace {
+std::mutex g_cachesMutex;
+std::unordered_map<sqlite3 *, Db::StatementCache *> g_caches;
+
+Db::StatementCache *cacheOf(sqlite3 *db) {
+    std::lock_guard lock(g_cachesMutex);
+    const auto it = g_caches.find(db);
+    return it == g_caches.end() ? nullptr : it->second;
+}
+} // namespace
+
 Stmt::Stmt(sqlite3 *db, const char *sql) : m_db(db) {
+    Db::StatementCache *cache = cacheOf(db);
+    if (cache) {
+        const std::string_view text(sql);
+        auto it = cache->entries.find(text);
+        if (it != cache->entries.end() && !it->second.inUse) {
+            m_stmt = it->second.stmt;
+            m_cacheSlot = &it->second.inUse;
+            *m_cacheSlot = true;
+            return;
+        }
+        if (it == cache->entries.end() && cache->entries.size() < Db::StatementCache::kMax) {
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) !=
+                SQLITE_OK)
+                raise(db, "prepare");
+            auto &e = cache->entries.emplace(std::string(text), Db::StatementCache::Entry{})
+                          .first->second;
+            e.stmt = m_stmt;
+            e.inUse = true;
+            m_cacheSlot = &e.inUse;
+            return;
+        }
+    }
     if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
         raise(db, "prepare");
+}
+
+Stmt::~Stmt() {
+    if (!m_cacheSlot) {
+        sqlite3_finalize(m_stmt);
+        return;
+    }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    *m_cacheSlot = false;
 }
 
 Stmt &Stmt::bind(int i, int v) {
@@ -112,6 +176,14 @@ Db::Db(const QString &path, bool create) {
         exec("PRAGMA foreign_keys=ON");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
+        // Reads map the file instead of copying each page through read(): every worker's
+        // connection shares the system's cache of it. SQLite caps the size at its build limit.
+        exec("PRAGMA mmap_size=4294967296");
+        // Pages that are not mapped (written ones, the WAL's) are kept up to the catalogue's
+        // size, at most 64 MiB per connection; the cache fills only as pages are read.
+        const qint64 kib = QFileInfo(path).size() / 1024;
+        exec(
+            ("PRAGMA cache_size=-" + std::to_string(std::clamp<qint64>(kib, 2048, 65536))).c_str());
     } catch (const DbError &e) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -119,6 +191,9 @@ Db::Db(const QString &path, bool create) {
         throw DbError("cannot open " + path.toStdString() + ": " + e.what() +
                       (why.empty() ? std::string() : " (" + why + ")"));
     }
+    m_cache = new StatementCache;
+    std::lock_guard lock(g_cachesMutex);
+    g_caches[m_db] = m_cache;
 }
 
 bool Db::moved(sqlite3 *db) {
@@ -128,6 +203,15 @@ bool Db::moved(sqlite3 *db) {
 }
 
 Db::~Db() {
+    if (m_cache) {
+        {
+            std::lock_guard lock(g_cachesMutex);
+            g_caches.erase(m_db);
+        }
+        for (auto &[sql, e] : m_cache->entries)
+            sqlite3_finalize(e.stmt);
+        delete m_cache;
+    }
     sqlite3_close(m_db);
 }
 
@@ -138,6 +222,19 @@ void Db::exec(const char *sql) {
         sqlite3_free(err);
         throw DbError(msg);
     }
+}
+
+ReadTransaction::ReadTransaction(sqlite3 *db) {
+    if (!sqlite3_get_autocommit(db))
+        return;
+    Stmt(db, "BEGIN").exec();
+    m_db = db;
+}
+
+ReadTransaction::~ReadTransaction() {
+    // Nothing was written: ending it either way only releases the snapshot.
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Transaction::Transaction(sqlite3 *db) : m_db(db), m_nested(!sqlite3_get_autocommit(db)) {

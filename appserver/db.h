@@ -17,10 +17,12 @@ public:
 };
 
 // A prepared statement, finalized on destruction. Binding indexes start at 1, columns at 0.
+// On a connection opened through Db the statement is taken from, and given back to, the
+// connection's cache of prepared statements: preparing costs more than a small query runs.
 class Stmt final {
 public:
     Stmt(sqlite3 *db, const char *sql);
-    ~Stmt() { sqlite3_finalize(m_stmt); }
+    ~Stmt();
     Stmt(const Stmt &) = delete;
     Stmt &operator=(const Stmt &) = delete;
 
@@ -55,6 +57,7 @@ public:
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
+    bool *m_cacheSlot = nullptr; // the cache's "in use" flag of this statement
 };
 
 // An open database connection, closed on destruction.
@@ -69,8 +72,24 @@ public:
     // True when the file the connection has open was deleted or replaced since.
     static bool moved(sqlite3 *db);
 
+    struct StatementCache;
+
 private:
     sqlite3 *m_db = nullptr;
+    StatementCache *m_cache = nullptr;
+};
+
+// One read snapshot for several statements (BEGIN ... COMMIT), so the file locks are taken
+// once instead of per statement. Nothing when a transaction is already open.
+class ReadTransaction final {
+public:
+    explicit ReadTransaction(sqlite3 *db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    sqlite3 *m_db = nullptr; // null when no transaction was begun here
 };
 
 // BEGIN IMMEDIATE ... COMMIT, rolled back when not committed. Inside an open transaction it
