@@ -50,10 +50,8 @@ std::vector<ItemInfo> insertItems(sqlite3 *db, int count, Rng &rng) {
                      " ?29, ?30, ?31, ?32, ?33)");
     std::vector<ItemInfo> infos;
     infos.reserve(std::size_t(count));
-    // Tokens go to a scratch table first; copying them over in key order lets SQLite's sorter
-    // do the sorting and appends to the index instead of splitting pages all over it.
-    exec(db, "CREATE TEMP TABLE token_load (TOKEN TEXT NOT NULL, STOK_STOKNO INTEGER NOT NULL)");
-    Prepared tok(db, "INSERT INTO token_load (TOKEN, STOK_STOKNO) VALUES (?1, ?2)");
+    clearSearchIndex(db);
+    SearchIndexWriter index(db);
 
     // Campaign and new items stay a list a user can scroll through, whatever the catalogue size.
     const int campaignPerMille = std::clamp(250000 / std::max(count, 1), 1, 30);
@@ -160,15 +158,12 @@ std::vector<ItemInfo> insertItems(sqlite3 *db, int count, Rng &rng) {
         const ItemSearchText text{
             {code, barcode, makerNo, oem1, oemNo, oem2, oem3, oem4, finish, dpCode},
             {name, otherName, QString::fromUtf16(maker.name)}};
-        for (const QString &t : itemSearchTokens(text))
-            tok.run(t, no);
+        index.add(no, text);
 
         infos.push_back({name, barcode, list, campaignPrice, vat, campaign ? 1 : 0});
     }
 
-    exec(db, "INSERT INTO search_tokens (TOKEN, STOK_STOKNO)"
-             " SELECT TOKEN, STOK_STOKNO FROM token_load ORDER BY TOKEN, STOK_STOKNO;"
-             "DROP TABLE temp.token_load");
+    index.finish();
     return infos;
 }
 

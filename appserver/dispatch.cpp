@@ -174,6 +174,13 @@ std::string Dispatcher::serve(const char *data, std::size_t len, sqlite3 *db) co
                 outs[std::size_t(outIndex)] = emptyValue(p.type, nullptr);
             ++outIndex;
         }
+        if (std::string &json = ctx.resultJson(); !json.empty()) {
+            // What follows the result: the outs, as the encoder writes them after a null one.
+            const std::string rest = encodeResponse(m, ctx.response());
+            constexpr std::string_view head = "{\"result\":null";
+            json.append(rest, head.size());
+            return std::move(json);
+        }
         return encodeResponse(m, ctx.response());
     } catch (const DbError &e) {
         if (limit.reached())

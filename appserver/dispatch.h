@@ -2,6 +2,7 @@
 
 #include "appserver/db.h"
 #include "server/codec.h"
+#include "server/jsonwriter.h"
 #include "server/methods.h"
 
 #include <array>
@@ -27,6 +28,14 @@ public:
     const TSonucBilgisi *session(int i) const;
 
     void setResult(WireValue v) { m_response.result = std::move(v); }
+    // A result written straight as JSON: a writer from resultWriter() with the value after it.
+    static JsonWriter resultWriter() {
+        JsonWriter w;
+        w.raw("{\"result\":");
+        return w;
+    }
+    void setResult(JsonWriter json) { m_resultJson = std::move(json.buffer()); }
+    std::string &resultJson() { return m_resultJson; }
     // Sets the out parameter declared at position i.
     void setOut(int i, WireValue v);
     Response &response() { return m_response; }
@@ -36,6 +45,7 @@ private:
     std::vector<WireValue> &m_params;
     sqlite3 *m_db;
     Response m_response;
+    std::string m_resultJson; // from resultWriter(); empty when the result is in m_response
 };
 
 using Handler = std::function<void(CallContext &)>;

@@ -2,6 +2,7 @@
 #include "appserver/dispatch.h"
 #include "appserver/schema.h"
 #include "appserver/tables.h"
+#include "server/jsonwriter.h"
 
 namespace zenvo::appserver {
 
@@ -83,22 +84,20 @@ std::vector<Col> itemColumns(ListKind kind) {
 // Rows of the item query as the lists show them, priced for the account: a campaign item
 // goes at its campaign price without the account's discounts. Without campaigns every item
 // shows K 0 and KAMPFIYAT 0 and goes at its list price with the account's discounts.
-std::unique_ptr<ResultTable> itemTable(Stmt &st, ListKind kind, const Discounts &acc,
-                                       bool campaigns = true) {
-    auto t = emptyTable(itemColumns(kind));
+void appendItemRows(ResultTable &t, Stmt &st, ListKind kind, const Discounts &acc, bool campaigns) {
     while (st.step()) {
         int c = 0;
         for (int q = 0; q < 27; ++q, ++c) {
-            const FieldType ft = t->field(c).type;
+            const FieldType ft = t.field(c).type;
             if (ft == FieldType::String) {
                 const std::string_view u = st.utf8(q);
-                t->appendStringUtf8(c, u.data(), u.size());
+                t.appendStringUtf8(c, u.data(), u.size());
             } else if (ft == FieldType::Integer)
-                t->appendInt(c, st.int64(q));
+                t.appendInt(c, st.int64(q));
             else if (q == 26 && !campaigns)
-                t->appendDouble(c, 0); // KAMPFIYAT
+                t.appendDouble(c, 0); // KAMPFIYAT
             else
-                t->appendDouble(c, st.real(q));
+                t.appendDouble(c, st.real(q));
         }
         const double list = st.real(25), camp = campaigns ? st.real(26) : 0, kdv = st.real(22);
         const int k = campaigns ? st.integer(27) : 0;
@@ -106,53 +105,135 @@ std::unique_ptr<ResultTable> itemTable(Stmt &st, ListKind kind, const Discounts 
         Discounts d = campaign ? Discounts{} : acc;
         const double price = campaign ? camp : list;
         const double net = netPrice(price, d.ind[0], d.ind[1], d.ind[2], d.ind[3]);
-        t->appendDouble(c++, price);       // FIYAT
-        t->appendInt(c++, st.integer(28)); // Y
-        t->appendInt(c++, k);              // K
-        t->appendString(c++, discountText(d.ind[0], d.ind[1], d.ind[2], d.ind[3]));
-        t->appendDouble(c++, net);                       // NETFIYAT
-        t->appendDouble(c++, r2(net * (1 + kdv / 100))); // KDVDAHIL
+        t.appendDouble(c++, price);       // FIYAT
+        t.appendInt(c++, st.integer(28)); // Y
+        t.appendInt(c++, k);              // K
+        t.appendString(c++, discountText(d.ind[0], d.ind[1], d.ind[2], d.ind[3]));
+        t.appendDouble(c++, net);                       // NETFIYAT
+        t.appendDouble(c++, r2(net * (1 + kdv / 100))); // KDVDAHIL
         for (double rate : d.ind)
-            t->appendDouble(c++, rate);
+            t.appendDouble(c++, rate);
         if (kind != ListKind::Search)
-            t->appendDouble(c++, price > 0 ? r2((1 - net / price) * 100) : 0); // INDIRIM
+            t.appendDouble(c++, price > 0 ? r2((1 - net / price) * 100) : 0); // INDIRIM
         if (kind == ListKind::Campaign)
-            t->appendDouble(c++, list); // ESKIFIYAT
-        t->commitRow();
+            t.appendDouble(c++, list); // ESKIFIYAT
+        t.commitRow();
     }
+}
+
+std::unique_ptr<ResultTable> itemTable(Stmt &st, ListKind kind, const Discounts &acc,
+                                       bool campaigns = true) {
+    auto t = emptyTable(itemColumns(kind));
+    appendItemRows(*t, st, kind, acc, campaigns);
     return t;
 }
 
-// Rows for the search of a viewer acting for `carino`; none for an invalid viewer.
-std::unique_ptr<ResultTable> searchItems(sqlite3 *db, const QString &text, const Viewer &v,
-                                         int carino) {
-    const std::vector<int> ids =
-        v.valid ? searchStockNumbers(db, text, kSearchLimit) : std::vector<int>();
-    const Discounts acc = accountDiscounts(db, carino);
-    const bool campaigns = v.type != 4 && campaignsFor(db, carino);
-    if (ids.empty()) {
-        Stmt none(db, (std::string(kItemSelect) + "WHERE 0").c_str());
-        return itemTable(none, ListKind::Search, acc);
+// The search answer written straight from SQLite's UTF-8 rows into the JSON the wire carries:
+// the same text itemTable() and the table encoder give for these rows, without a table in
+// between. The rows go in the order of ids.
+void writeSearchRows(JsonWriter &w, sqlite3 *db, const std::vector<int> &ids, const Discounts &acc,
+                     bool campaigns) {
+    static const std::string header = [] {
+        JsonWriter h;
+        encodeTable(h, *emptyTable(itemColumns(ListKind::Search)));
+        std::string s = std::move(h.buffer());
+        s.resize(s.size() - 2); // {"columns":[...],"rows":[
+        return s;
+    }();
+    static constexpr FieldType kTypes[] = {
+        FieldType::Integer, FieldType::String, FieldType::String,  FieldType::String,
+        FieldType::String,  FieldType::String, FieldType::String,  FieldType::Integer,
+        FieldType::String,  FieldType::String, FieldType::Integer, FieldType::Integer,
+        FieldType::String,  FieldType::String, FieldType::String,  FieldType::String,
+        FieldType::String,  FieldType::String, FieldType::String,  FieldType::String,
+        FieldType::Double,  FieldType::String, FieldType::Integer, FieldType::Double,
+        FieldType::Double,  FieldType::Double, FieldType::Double};
+    const QByteArray accText =
+        discountText(acc.ind[0], acc.ind[1], acc.ind[2], acc.ind[3]).toUtf8();
+    const QByteArray noneText = discountText(0, 0, 0, 0).toUtf8();
+
+    w.buffer().reserve(w.buffer().size() + header.size() + ids.size() * 640 + 8);
+    w.raw(header);
+    Stmt st(db, (std::string(kItemSelect) + "WHERE STOK_STOKNO = ?1").c_str());
+    bool first = true;
+    for (const int no : ids) {
+        st.reset();
+        st.bind(1, no);
+        if (!st.step())
+            continue; // an index entry without its item
+        w.raw(first ? "[" : ",[");
+        first = false;
+        for (int q = 0; q < 27; ++q) {
+            if (q)
+                w.raw(',');
+            switch (kTypes[q]) {
+            case FieldType::String:
+                w.string(st.utf8(q));
+                break;
+            case FieldType::Integer:
+                w.integer(st.int64(q));
+                break;
+            default:
+                w.number(q == 26 && !campaigns ? 0.0 : st.real(q));
+            }
+        }
+        const double list = st.real(25), camp = campaigns ? st.real(26) : 0, kdv = st.real(22);
+        const int k = campaigns ? st.integer(27) : 0;
+        const bool campaign = k > 0 && camp > 0;
+        const Discounts d = campaign ? Discounts{} : acc;
+        const double price = campaign ? camp : list;
+        const double net = netPrice(price, d.ind[0], d.ind[1], d.ind[2], d.ind[3]);
+        const QByteArray &text = campaign ? noneText : accText;
+        w.raw(',').number(price);           // FIYAT
+        w.raw(',').integer(st.integer(28)); // Y
+        w.raw(',').integer(k);              // K
+        w.raw(',').string(std::string_view(text.constData(), std::size_t(text.size())));
+        w.raw(',').number(net);                       // NETFIYAT
+        w.raw(',').number(r2(net * (1 + kdv / 100))); // KDVDAHIL
+        for (double rate : d.ind)
+            w.raw(',').number(rate);
+        w.raw(']');
     }
-    // The numbers are ours (integers), so they go into the statement text directly.
-    std::string sql = std::string(kItemSelect) + "WHERE STOK_STOKNO IN (";
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (i)
-            sql += ',';
-        sql += std::to_string(ids[i]);
-    }
-    sql += ") ORDER BY STOK_STOKNO";
-    Stmt st(db, sql.c_str());
-    return itemTable(st, ListKind::Search, acc, campaigns);
+    w.raw("]}");
+}
+
+// Stock numbers of the search of a viewer; none for an invalid viewer.
+std::vector<int> searchIds(sqlite3 *db, const QString &text, const Viewer &v) {
+    return v.valid ? searchStockNumbers(db, text, kSearchLimit) : std::vector<int>();
 }
 
 } // namespace
 
+std::unique_ptr<ResultTable> stockSearchTable(sqlite3 *db, const QString &text,
+                                              const TSonucBilgisi *session) {
+    const Viewer v = actingViewer(db, session);
+    const int carino = v.valid ? session->CARINO() : 0;
+    const std::vector<int> ids = searchIds(db, text, v);
+    const Discounts acc = accountDiscounts(db, carino);
+    const bool campaigns = v.type != 4 && campaignsFor(db, carino);
+    auto t = emptyTable(itemColumns(ListKind::Search));
+    Stmt st(db, (std::string(kItemSelect) + "WHERE STOK_STOKNO = ?1").c_str());
+    for (const int no : ids) {
+        st.reset();
+        st.bind(1, no);
+        appendItemRows(*t, st, ListKind::Search, acc, campaigns);
+    }
+    return t;
+}
+
+namespace {} // namespace
+
 void addCatalogueMethods(Dispatcher &d) {
     d.add(MethodId::StokAraGetir, [](CallContext &c) {
+        const ReadTransaction snapshot(c.db());
         const TSonucBilgisi *s = c.session(1);
         const Viewer v = actingViewer(c.db(), s);
-        c.setResult(searchItems(c.db(), c.text(0), v, v.valid ? s->CARINO() : 0));
+        const int carino = v.valid ? s->CARINO() : 0;
+        const std::vector<int> ids = searchIds(c.db(), c.text(0), v);
+        JsonWriter w = CallContext::resultWriter();
+        writeSearchRows(w, c.db(), ids, accountDiscounts(c.db(), carino),
+                        v.type != 4 && campaignsFor(c.db(), carino));
+        c.setResult(std::move(w));
     });
     d.add(MethodId::YenilerVer2, [](CallContext &c) {
         Stmt st(c.db(), (std::string(kItemSelect) + "WHERE Y = 1 ORDER BY STOK_STOKNO LIMIT " +

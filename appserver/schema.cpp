@@ -39,8 +39,13 @@
 //                   supplied), RESIMNO (0 = no picture).
 //                   DURUM follows the quantities: 1 when KALAN >= 3, 2 when KALAN is 1 or 2,
 //                   3 with KALAN 0 and VERILENSIPARIS > 0, otherwise 0, 4 or 5 with KALAN 0.
-// search_tokens     TOKEN -> STOK_STOKNO, see itemSearchTokens(); prefix search through the
-//                   primary key (TOKEN >= ? AND TOKEN < ?).
+// search_index      FTS5 index of every item's search tokens (itemSearchTokens()), rowid =
+//                   STOK_STOKNO; contentless, row ids only, with prefix indexes of 2 and 3
+//                   characters. Written through SearchIndexWriter.
+// search_tokens     TOKEN -> STOK_STOKNO for the item's code tokens only (codes, barcodes,
+//                   OEM and maker numbers): exact code matches, and the code side of the
+//                   vocabulary that expands a search word into the tokens it starts.
+// search_words      TOKEN: every distinct word token (names, makes, models, makers).
 // delivery_kinds    ID, ADI.   cargo_kinds: ID, ADI.
 // cargo_firms       SIRANO, KARGOTURU (cargo kind ID), ADI, UYARI (warning shown when chosen).
 // order_statuses    DURUM -> ADI: 2 received, 3 approved, 4 seen, 5 partly prepared,
@@ -206,6 +211,12 @@ CREATE TABLE IF NOT EXISTS search_tokens (
     STOK_STOKNO INTEGER NOT NULL,
     PRIMARY KEY (TOKEN, STOK_STOKNO)
 ) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS search_words (
+    TOKEN TEXT PRIMARY KEY
+) WITHOUT ROWID;
+CREATE VIRTUAL TABLE IF NOT EXISTS search_index USING fts5(
+    TOKENS, content='', columnsize=0, detail=none, prefix='2 3', tokenize='ascii'
+);
 CREATE TABLE IF NOT EXISTS delivery_kinds (
     ID INTEGER PRIMARY KEY,
     ADI TEXT NOT NULL
@@ -391,22 +402,62 @@ struct Prepared {
     Prepared &operator=(const Prepared &) = delete;
 };
 
-// Sorted, distinct stock numbers of the tokens that start with prefix.
-std::vector<int> idsWithPrefix(sqlite3 *db, Prepared &st, const QString &prefix) {
-    const QByteArray lo = prefix.toLatin1();
-    const QByteArray hi = tokenPrefixEnd(prefix).toLatin1();
-    sqlite3_reset(st.s);
-    sqlite3_bind_text(st.s, 1, lo.constData(), int(lo.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st.s, 2, hi.constData(), int(hi.size()), SQLITE_TRANSIENT);
-    std::vector<int> ids;
-    int rc;
-    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW)
-        ids.push_back(sqlite3_column_int(st.s, 0));
-    if (rc != SQLITE_DONE)
-        fail(db, "search");
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
+// Binds text that lives until the statement is reset.
+void bindLatin1(sqlite3_stmt *st, int i, const QByteArray &v) {
+    sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_STATIC);
+}
+
+// A search word expands into at most this many index terms; a word that starts more of them
+// is looked up as a prefix.
+constexpr int kMaxExpansion = 16;
+
+// The index terms that start with prefix, up to kMaxExpansion + 1: word tokens from the
+// vocabulary, code tokens one seek each past the previous one.
+QList<QByteArray> termsStarting(sqlite3 *db, const QByteArray &prefix) {
+    const QByteArray end = tokenPrefixEnd(QString::fromLatin1(prefix)).toLatin1();
+    auto text = [](Stmt &st) {
+        const std::string_view t = st.utf8(0);
+        return QByteArray(t.data(), qsizetype(t.size()));
+    };
+    QList<QByteArray> terms;
+    {
+        Stmt st(db, "SELECT TOKEN FROM search_words WHERE TOKEN >= ?1 AND TOKEN < ?2 LIMIT ?3");
+        bindLatin1(st.handle(), 1, prefix);
+        bindLatin1(st.handle(), 2, end);
+        st.bind(3, kMaxExpansion + 1);
+        while (st.step())
+            terms.append(text(st));
+    }
+    Stmt st(db, "SELECT TOKEN FROM search_tokens WHERE TOKEN >= ?1 AND TOKEN < ?2 LIMIT 1");
+    QByteArray from = prefix;
+    while (terms.size() <= kMaxExpansion) {
+        st.reset();
+        bindLatin1(st.handle(), 1, from);
+        bindLatin1(st.handle(), 2, end);
+        if (!st.step())
+            break;
+        QByteArray t = text(st);
+        from = t + '\x01'; // the smallest text after every row of this token
+        if (!terms.contains(t))
+            terms.append(std::move(t));
+    }
+    return terms;
+}
+
+// Full-text expression for "a token starts with prefix"; empty when no token does.
+QByteArray prefixExpression(sqlite3 *db, const QString &prefix) {
+    const QByteArray p = prefix.toLatin1();
+    const QList<QByteArray> terms = termsStarting(db, p);
+    if (terms.isEmpty())
+        return {};
+    // A prefix query merges the lists of all its terms before it can skip through them; a few
+    // exact terms skip at once. Short prefixes have an index of their own.
+    if (terms.size() > kMaxExpansion)
+        return '"' + p + "\"*";
+    QByteArray e = "(";
+    for (const QByteArray &t : terms)
+        e += (e.size() > 1 ? " OR \"" : "\"") + t + '"';
+    return e + ')';
 }
 
 } // namespace
@@ -496,12 +547,26 @@ std::vector<int> searchStockNumbers(sqlite3 *db, QStringView text, int limit) {
     const QString whole = normalizeSearchToken(text);
     if (whole.isEmpty())
         return {};
-    Prepared st(db, "SELECT STOK_STOKNO FROM search_tokens WHERE TOKEN >= ?1 AND TOKEN < ?2");
-    std::vector<int> found = idsWithPrefix(db, st, whole);
+    const QByteArray wholeLatin1 = whole.toLatin1();
 
+    // Items with a code equal to the whole text come first.
+    std::vector<int> found;
+    {
+        Stmt st(db, "SELECT STOK_STOKNO FROM search_tokens WHERE TOKEN = ?1");
+        bindLatin1(st.handle(), 1, wholeLatin1);
+        while (st.step())
+            found.push_back(st.integer(0));
+    }
+    const std::size_t exact = found.size();
+    if (limit > 0 && found.size() >= std::size_t(limit)) {
+        found.resize(std::size_t(limit));
+        return found;
+    }
+
+    QByteArray query = prefixExpression(db, whole);
     // The first few distinct words: more narrow nothing a person would look for, and each
-    // costs an index scan.
-    // Read no further than that: a flood of words costs no more than a few.
+    // costs an index lookup. Read no further than that: a flood of words costs no more than a
+    // few.
     QStringList words;
     int pieces = 0;
     eachSearchWord(text, [&](QString w) {
@@ -511,25 +576,125 @@ std::vector<int> searchStockNumbers(sqlite3 *db, QStringView text, int limit) {
         return words.size() < kMaxSearchWords || pieces < 2;
     });
     if (pieces > 1) {
-        // Longest words first: they usually narrow the set most.
-        std::stable_sort(words.begin(), words.end(),
-                         [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        std::vector<int> all = idsWithPrefix(db, st, words.front());
-        for (qsizetype i = 1; i < words.size() && !all.empty(); ++i) {
-            const std::vector<int> next = idsWithPrefix(db, st, words.at(i));
-            std::vector<int> both;
-            std::set_intersection(all.begin(), all.end(), next.begin(), next.end(),
-                                  std::back_inserter(both));
-            all.swap(both);
+        QByteArray all;
+        for (const QString &w : words) {
+            const QByteArray e = prefixExpression(db, w);
+            if (e.isEmpty()) { // a word nothing starts: no item has them all
+                all.clear();
+                break;
+            }
+            all += (all.isEmpty() ? "(" : " AND ") + e;
         }
-        std::vector<int> merged;
-        std::set_union(found.begin(), found.end(), all.begin(), all.end(),
-                       std::back_inserter(merged));
-        found.swap(merged);
+        if (!all.isEmpty())
+            query += (query.isEmpty() ? "" : " OR ") + all + ')';
     }
-    if (limit > 0 && found.size() > std::size_t(limit))
-        found.resize(std::size_t(limit));
+    if (query.isEmpty())
+        return found;
+
+    Stmt st(db, "SELECT rowid FROM search_index WHERE search_index MATCH ?1 ORDER BY rowid "
+                "LIMIT ?2");
+    bindLatin1(st.handle(), 1, query);
+    st.bind(2, limit > 0 ? qint64(limit) + qint64(exact) : qint64(-1));
+    while (st.step()) {
+        const int no = st.integer(0);
+        // The exact matches came in ascending order from their index.
+        if (!std::binary_search(found.begin(), found.begin() + std::ptrdiff_t(exact), no))
+            found.push_back(no);
+        if (limit > 0 && found.size() >= std::size_t(limit))
+            break;
+    }
     return found;
+}
+
+SearchIndexWriter::SearchIndexWriter(sqlite3 *db) : m_db(db) {
+    // Code tokens go to a scratch table first; copying them over in key order lets SQLite's
+    // sorter do the sorting and appends to the index instead of splitting pages all over it.
+    char *err = nullptr;
+    if (sqlite3_exec(db,
+                     "CREATE TEMP TABLE IF NOT EXISTS search_code_load (TOKEN TEXT NOT NULL,"
+                     " STOK_STOKNO INTEGER NOT NULL)",
+                     nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string msg = err ? err : "";
+        sqlite3_free(err);
+        throw DbError("search index: " + msg);
+    }
+    if (sqlite3_prepare_v2(db, "INSERT INTO search_code_load (TOKEN, STOK_STOKNO) VALUES (?1, ?2)",
+                           -1, &m_code, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "INSERT INTO search_index (rowid, TOKENS) VALUES (?1, ?2)", -1,
+                           &m_index, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_code);
+        fail(db, "prepare");
+    }
+}
+
+SearchIndexWriter::~SearchIndexWriter() {
+    sqlite3_finalize(m_code);
+    sqlite3_finalize(m_index);
+    sqlite3_exec(m_db, "DROP TABLE IF EXISTS temp.search_code_load", nullptr, nullptr, nullptr);
+}
+
+void SearchIndexWriter::add(int stockNo, const ItemSearchText &item) {
+    QByteArray all;
+    QList<QByteArray> codes;
+    auto run = [this](sqlite3_stmt *st) {
+        if (sqlite3_step(st) != SQLITE_DONE)
+            fail(m_db, "search index");
+        sqlite3_reset(st);
+    };
+    for (const QString &code : item.codes) {
+        const QByteArray t = normalizeSearchToken(code).toLatin1();
+        if (t.isEmpty() || codes.contains(t))
+            continue;
+        codes.append(t);
+        bindLatin1(m_code, 1, t);
+        sqlite3_bind_int(m_code, 2, stockNo);
+        run(m_code);
+    }
+    for (const QString &t : itemSearchTokens(item)) {
+        const QByteArray token = t.toLatin1();
+        all += (all.isEmpty() ? "" : " ") + token;
+        if (!codes.contains(token))
+            m_words.insert(token);
+    }
+    sqlite3_bind_int(m_index, 1, stockNo);
+    bindLatin1(m_index, 2, all);
+    run(m_index);
+}
+
+void SearchIndexWriter::finish() {
+    Prepared word(m_db, "INSERT OR IGNORE INTO search_words (TOKEN) VALUES (?1)");
+    for (const QByteArray &w : std::as_const(m_words)) {
+        sqlite3_reset(word.s);
+        bindLatin1(word.s, 1, w);
+        if (sqlite3_step(word.s) != SQLITE_DONE)
+            fail(m_db, "search index");
+    }
+    m_words.clear();
+    char *err = nullptr;
+    if (sqlite3_exec(m_db,
+                     "INSERT OR IGNORE INTO search_tokens (TOKEN, STOK_STOKNO)"
+                     " SELECT TOKEN, STOK_STOKNO FROM temp.search_code_load"
+                     " ORDER BY TOKEN, STOK_STOKNO;"
+                     "DELETE FROM temp.search_code_load;"
+                     "INSERT INTO search_index (search_index) VALUES ('optimize')",
+                     nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string msg = err ? err : "";
+        sqlite3_free(err);
+        throw DbError("search index: " + msg);
+    }
+}
+
+void clearSearchIndex(sqlite3 *db) {
+    char *err = nullptr;
+    if (sqlite3_exec(db,
+                     "DELETE FROM search_tokens; DELETE FROM search_words;"
+                     "DROP TABLE IF EXISTS search_index;",
+                     nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string msg = err ? err : "";
+        sqlite3_free(err);
+        throw DbError("search index: " + msg);
+    }
+    createSchema(db); // a fresh index, laid out as a new database's
 }
 
 } // namespace zenvo::appserver

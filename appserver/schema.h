@@ -2,6 +2,8 @@
 
 #include "server/codefold.h"
 
+#include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -9,6 +11,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zenvo::appserver {
 
@@ -41,12 +44,34 @@ QStringList itemSearchTokens(const ItemSearchText &item);
 // letters and digits, so the bound is the prefix with its last character incremented.
 QString tokenPrefixEnd(QStringView prefix);
 
-// Stock numbers found for a search text, ascending. An item is found when one of its tokens
-// starts with the whole text normalised (so "G50 70" finds the code "G50-70"), or when each of
-// the first kMaxSearchWords distinct searchWords() of the text starts one of its tokens
-// ("fren ön doblo"). limit 0: no limit.
+// Stock numbers found for a search text. An item is found when one of its tokens starts with
+// the whole text normalised (so "G50 70" finds the code "G50-70"), or when each of the first
+// kMaxSearchWords distinct searchWords() of the text starts one of its tokens ("fren ön
+// doblo"). Items with a code equal to the whole text normalised come first, then the others;
+// each group ascending. limit 0: no limit; a limit keeps the first ones of that order.
 // Throws DbError on an SQLite error.
 inline constexpr qsizetype kMaxSearchWords = 8;
 std::vector<int> searchStockNumbers(sqlite3 *db, QStringView text, int limit = 0);
+
+// Writes the search index of items: add() each item once, then finish(). Runs inside the
+// caller's transaction.
+class SearchIndexWriter final {
+public:
+    explicit SearchIndexWriter(sqlite3 *db);
+    ~SearchIndexWriter();
+    SearchIndexWriter(const SearchIndexWriter &) = delete;
+    SearchIndexWriter &operator=(const SearchIndexWriter &) = delete;
+    void add(int stockNo, const ItemSearchText &item);
+    void finish();
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_code = nullptr;
+    sqlite3_stmt *m_index = nullptr;
+    QSet<QByteArray> m_words;
+};
+
+// Empties the search index; a refilled catalogue is indexed through SearchIndexWriter.
+void clearSearchIndex(sqlite3 *db);
 
 } // namespace zenvo::appserver

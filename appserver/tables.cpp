@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,17 @@ std::unique_ptr<ResultTable> tableFromQuery(Stmt &st, const std::vector<Col> &co
 double r2(double v) {
     if (!std::isfinite(v))
         return 0;
+    // Most amounts are far from a half cent: then the binary value rounds to the same cents
+    // as its 15 digits do. The guard covers what those digits and the product can blur.
+    const double a = std::fabs(v);
+    if (a >= 0.01 && a < 1e9) {
+        const double x = a * 100;
+        const double whole = std::floor(x), frac = x - whole;
+        if (std::fabs(frac - 0.5) > std::max(1e-9, x * 1e-13)) {
+            const double cents = (frac > 0.5 ? whole + 1 : whole) / 100.0;
+            return v < 0 ? -cents : cents;
+        }
+    }
     // Round the value as a person reads it: its 15 significant digits, halves away from zero.
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v)); // d.dddddddddddddde±XX

@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+namespace zenvo {
+class TSonucBilgisi;
+}
+
 namespace zenvo::appserver {
 
 struct Col {
@@ -18,6 +22,11 @@ struct Col {
 std::unique_ptr<ResultTable> tableFromQuery(Stmt &st, const std::vector<Col> &cols);
 // An empty table with these columns.
 std::unique_ptr<ResultTable> emptyTable(const std::vector<Col> &cols);
+
+// The stock search's answer for a session record, as a result table; the method itself writes
+// the same answer straight as JSON.
+std::unique_ptr<ResultTable> stockSearchTable(sqlite3 *db, const QString &text,
+                                              const TSonucBilgisi *session);
 
 // Money rounding of the firm: two decimals, halves away from zero.
 double r2(double v);

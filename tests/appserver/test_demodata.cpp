@@ -1,3 +1,4 @@
+#include "appserver/db.h"
 #include "appserver/demodata.h"
 #include "appserver/schema.h"
 
@@ -292,6 +293,103 @@ private slots:
         QVERIFY(found(db, u"XQZ 999999"_qs).empty());
         QVERIFY(found(db, u" -/ "_qs).empty());
         QCOMPARE(searchStockNumbers(db, u"fren"_qs, 5).size(), std::size_t(5));
+    }
+
+    // The index finds what the token rule says, in its order: items with a code equal to the
+    // whole text first, then the rest, each ascending. Checked against every item's tokens,
+    // for words that expand into a few index terms and prefixes that start many.
+    void searchFollowsTheTokenRule_data() {
+        QTest::addColumn<QString>("text");
+        for (const char16_t *t :
+             {u"G50-70", u"g50", u"46.521.001", u"1K0 698 151", u"fren", u"FREN BALATASI ÖN",
+              u"fren balatası ön fiat doblo", u"ön fren", u"balata fiat", u"DEBRİYAJ SETİ", u"dı",
+              u"0", u"8690", u"0986 494", u"XQZ 999999", u"fren fren fren"})
+            QTest::newRow(QString::fromUtf16(t).toUtf8().constData()) << QString::fromUtf16(t);
+        QTest::newRow("exact barcode")
+            << scalar(m_db.get(), "SELECT BARKOD FROM items WHERE STOK_STOKNO = 99");
+    }
+    void searchFollowsTheTokenRule() {
+        QFETCH(QString, text);
+        sqlite3 *db = m_db.get();
+        const QString whole = zenvo::normalizeSearchToken(text);
+        const QStringList pieces = searchWords(text);
+        QStringList words;
+        for (const QString &w : pieces)
+            if (words.size() < kMaxSearchWords && !words.contains(w))
+                words.append(w);
+        std::vector<int> exact, rest;
+        for (const QString &row : rows(db, "SELECT STOK_STOKNO, KOD, BARKOD, URETICIKODU, OEM1,"
+                                           " OEMNO, OEM2, OEM3, OEM4, FINISHKOD, DPKOD, ADI,"
+                                           " DIGERADI, URETICI FROM items ORDER BY STOK_STOKNO")) {
+            const QStringList f = row.split(u'|');
+            const ItemSearchText item{f.mid(1, 10), f.mid(11)};
+            const QStringList tokens = itemSearchTokens(item);
+            auto starts = [&](const QString &p) {
+                return std::any_of(tokens.begin(), tokens.end(),
+                                   [&](const QString &t) { return t.startsWith(p); });
+            };
+            const bool found = !whole.isEmpty() &&
+                               (starts(whole) || (pieces.size() > 1 &&
+                                                  std::all_of(words.begin(), words.end(), starts)));
+            if (!found)
+                continue;
+            bool isCode = false;
+            for (const QString &c : item.codes)
+                isCode |= zenvo::normalizeSearchToken(c) == whole;
+            (isCode ? exact : rest).push_back(f[0].toInt());
+        }
+        std::vector<int> expected = exact;
+        expected.insert(expected.end(), rest.begin(), rest.end());
+        QCOMPARE(searchStockNumbers(db, text), expected);
+        expected.resize(std::min<std::size_t>(expected.size(), 3));
+        QCOMPARE(searchStockNumbers(db, text, 3), expected);
+    }
+
+    // The row cap keeps the exact code match even when it sorts after all the others.
+    void exactCodeSurvivesTheCap() {
+        DbPtr db = openMemory();
+        createSchema(db.get());
+        {
+            SearchIndexWriter index(db.get());
+            for (int no = 1; no <= 5001; ++no) {
+                QStringList codes{u"D-%1"_qs.arg(no, 5, 10, QLatin1Char('0'))};
+                if (no == 5001)
+                    codes << u"DISK"_qs;
+                index.add(no, {codes, {u"DİSK FREN"_qs}});
+            }
+            index.finish();
+        }
+        const std::vector<int> ids = searchStockNumbers(db.get(), u"disk"_qs, 5000);
+        QCOMPARE(ids.size(), std::size_t(5000));
+        QCOMPARE(ids.front(), 5001);
+        for (std::size_t i = 1; i < ids.size(); ++i)
+            QCOMPARE(ids[i], int(i));
+    }
+
+    // A refilled catalogue is indexed anew: nothing of the old one is found.
+    void refillReplacesTheIndex() {
+        DbPtr db = demoDb(300, 7);
+        fillDemoData(db.get(), {40, 7});
+        const std::vector<int> ids = searchStockNumbers(db.get(), u"fren"_qs);
+        QVERIFY(!ids.empty());
+        QVERIFY(std::all_of(ids.begin(), ids.end(), [](int no) { return no <= 40; }));
+        QCOMPARE(scalar(db.get(), "SELECT COUNT(*) FROM search_tokens WHERE STOK_STOKNO > 40"),
+                 u"0"_qs);
+    }
+
+    // A missing or broken index is an error, never an empty or partial answer.
+    void brokenIndexIsAnError_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("index dropped") << u"DROP TABLE search_index"_qs;
+        QTest::newRow("index pages lost") << u"DELETE FROM search_index_data WHERE id > 10"_qs;
+        QTest::newRow("vocabulary dropped") << u"DROP TABLE search_words"_qs;
+    }
+    void brokenIndexIsAnError() {
+        QFETCH(QString, damage);
+        DbPtr db = demoDb(50, 1);
+        QCOMPARE(sqlite3_exec(db.get(), damage.toUtf8().constData(), nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY_THROWS_EXCEPTION(DbError, searchStockNumbers(db.get(), u"fren balata"_qs));
     }
 
     void usersAndMachines() {

@@ -1,7 +1,11 @@
 // The catalogue, cart and order methods of zenvo-server, called through the real proxy.
+#include "appserver/db.h"
 #include "appserver/demodata.h"
+#include "appserver/dispatch.h"
 #include "appserver/schema.h"
 #include "appserver/tables.h"
+#include "server/codec.h"
+#include "server/jsonwriter.h"
 #include "server/proxy.h"
 #include "tests/support/testserver.h"
 
@@ -126,6 +130,60 @@ private slots:
             }
         }
         QCOMPARE(proxy().StokAraGetir(QStringLiteral("ZZZQQQ"), session())->rowCount(), 0);
+    }
+
+    // The search answer is written straight from the database rows; its bytes are those of
+    // the result table the other lists build, encoded, for names with Turkish letters, campaign
+    // prices, accounts with and without campaigns, and a refused session.
+    void searchAnswerIsTheTableAnswer_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("carino");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("Turkish names") << u"FREN BALATASI ÖN"_qs << kAccount << true;
+        QTest::newRow("code") << u"46.521.001"_qs << kAccount << true;
+        QTest::newRow("nothing found") << u"ZZZQQQ"_qs << kAccount << true;
+        QTest::newRow("refused session") << u"FREN"_qs << kAccount << false;
+        for (int carino = 1001; carino <= 1012; ++carino)
+            QTest::newRow(qPrintable(u"FREN for "_qs + QString::number(carino)))
+                << u"FREN"_qs << carino << true;
+    }
+    void searchAnswerIsTheTableAnswer() {
+        QFETCH(QString, text);
+        QFETCH(int, carino);
+        QFETCH(bool, valid);
+        auto s = session(carino);
+        if (!valid)
+            s->SetSIFRE(u"WRONG"_qs);
+        JsonWriter w;
+        w.raw("{\"method\":\"TServerMethods1.StokAraGetir\",\"params\":[").string(text).raw(',');
+        int id = 1;
+        s->writeJson(w, id);
+        w.raw("]}");
+
+        appserver::Db db(server->dbPath());
+        const std::string served =
+            appserver::serverDispatcher().serve(w.text().data(), w.text().size(), db.handle());
+        Response old;
+        old.result = appserver::stockSearchTable(db.handle(), text, s.get());
+        const MethodDecl &m = methodDecl(MethodId::StokAraGetir);
+        QCOMPARE(QByteArray::fromStdString(served),
+                 QByteArray::fromStdString(encodeResponse(m, old)));
+
+        // What the fixture promises is in the answer.
+        std::string padded = served + std::string(jsonPadding(), '\0');
+        Response r = decodeResponse(padded.data(), served.size(), m);
+        const ResultTable &t = *std::get<std::unique_ptr<ResultTable>>(r.result);
+        if (QTest::currentDataTag() == QByteArrayView("Turkish names"))
+            QVERIFY(t.rowCount() > 0 && t.stringValue(0, col(t, "ADI")).contains(u'Ö'));
+        if (!valid)
+            QCOMPARE(t.rowCount(), 0);
+        if (valid && carino == kAccount && text == u"FREN"_qs) {
+            bool campaign = false;
+            for (int r = 0; r < t.rowCount(); ++r)
+                campaign |=
+                    t.intValue(r, col(t, "K")) > 0 && t.doubleValue(r, col(t, "KAMPFIYAT")) > 0;
+            QVERIFY(campaign);
+        }
     }
 
     void newAndCampaignLists() {
