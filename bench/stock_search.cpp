@@ -1,8 +1,13 @@
-// StokAraGetir over the wire: a real client sends the request to zenvo-server's listener and
-// reads the answer to its last byte (and, separately, decodes it through the proxy), beside a
-// plain SQLite baseline without Qt types that finds exactly the same rows the same way: the
-// prefix ranges of the token index, intersected, the item rows read. 200,000 items by default;
-// a larger catalogue is built once and kept in the cache folder.
+// StokAraGetir over the wire at 200,000 and 1,000,000 items: a client sends the request to
+// zenvo-server's listener and reads the answer to its last byte (and, separately, decodes it
+// through the proxy); the server-side time is the dispatcher's serve() of the same request.
+// Beside it, a plain SQLite baseline without Qt types that finds exactly the same rows in the
+// same order (checked row by row) with the same statements, prepared once, every column of the
+// rows read; plus the least a framed exchange of the same answer bytes costs on loopback (a raw
+// responder). Each catalogue is built once and kept in the cache folder, keyed by its size, the
+// schema and kDataVersion; a changed schema builds a new one.
+//
+// Usage: stock_search [items ...]   (default: 200000 1000000)
 #include "appserver/db.h"
 #include "appserver/demodata.h"
 #include "appserver/dispatch.h"
@@ -18,14 +23,21 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace zenvo;
@@ -36,6 +48,9 @@ namespace {
 
 constexpr int kLimit = 5000; // the server's row cap
 constexpr int kRuns = 15;
+constexpr int kExpansion = 16; // terms a word expands into before it is looked up as a prefix
+// Raise when the demo catalogue's content changes without a schema change.
+constexpr int kDataVersion = 2;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -66,108 +81,209 @@ std::string request(const QString &text) {
     return w.text();
 }
 
-// What the baseline needs of a query, worked out before the clock starts.
+// What the baseline needs of a query, worked out before the clock starts: the whole text
+// normalised, and its first distinct words when it has more than one.
 struct Plain {
-    std::string whole, wholeEnd;                            // the whole text as one prefix
-    std::vector<std::pair<std::string, std::string>> words; // longest first; empty: one word
+    std::string whole;
+    std::vector<std::string> words;
 };
 
 Plain plainQuery(const QString &text) {
     Plain p;
     p.whole = normalizeSearchToken(text).toStdString();
-    p.wholeEnd = tokenPrefixEnd(QString::fromStdString(p.whole)).toStdString();
-    QStringList words;
     const QStringList pieces = searchWords(text);
+    QStringList words;
     for (const QString &w : pieces)
         if (words.size() < kMaxSearchWords && !words.contains(w))
             words.append(w);
-    if (pieces.size() > 1) {
-        std::stable_sort(words.begin(), words.end(),
-                         [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    if (pieces.size() > 1)
         for (const QString &w : words)
-            p.words.emplace_back(w.toStdString(), tokenPrefixEnd(w).toStdString());
-    }
+            p.words.push_back(w.toStdString());
     return p;
 }
 
-// The plain SQLite baseline: statements prepared once, as any server keeps them.
+std::string prefixEnd(std::string s) {
+    s.back() = char(s.back() + 1);
+    return s;
+}
+
+// The plain SQLite baseline: the statements the server runs, prepared once, no Qt types.
 class Baseline {
 public:
     explicit Baseline(const QString &path) {
         sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_prepare_v2(m_db,
-                           "SELECT STOK_STOKNO FROM search_tokens WHERE TOKEN >= ?1 AND TOKEN < ?2",
-                           -1, &m_tokens, nullptr);
+        sqlite3_exec(m_db, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
+        prepare(m_exact, "SELECT STOK_STOKNO FROM search_tokens WHERE TOKEN = ?1");
+        prepare(m_words,
+                "SELECT TOKEN FROM search_words WHERE TOKEN >= ?1 AND TOKEN < ?2 LIMIT ?3");
+        prepare(m_codes,
+                "SELECT TOKEN FROM search_tokens WHERE TOKEN >= ?1 AND TOKEN < ?2 LIMIT 1");
+        prepare(m_match, "SELECT rowid FROM search_index WHERE search_index MATCH ?1 "
+                         "ORDER BY rowid LIMIT ?2");
+        prepare(m_row, "SELECT * FROM items WHERE STOK_STOKNO = ?1");
     }
     ~Baseline() {
-        sqlite3_finalize(m_tokens);
+        for (sqlite3_stmt *s : {m_exact, m_words, m_codes, m_match, m_row})
+            sqlite3_finalize(s);
         sqlite3_close(m_db);
     }
 
-    // Stock numbers found, ascending, capped; every column of their rows read.
+    // Stock numbers found, in the server's order, capped; every column of their rows read.
     std::vector<int> run(const Plain &q) {
-        std::vector<int> found = ids(q.whole, q.wholeEnd);
+        std::vector<int> found = ids(m_exact, q.whole);
+        const std::size_t exact = found.size();
+        std::string query = expression(q.whole);
         if (!q.words.empty()) {
-            std::vector<int> all = ids(q.words[0].first, q.words[0].second);
-            for (std::size_t i = 1; i < q.words.size() && !all.empty(); ++i) {
-                const std::vector<int> next = ids(q.words[i].first, q.words[i].second);
-                std::vector<int> both;
-                std::set_intersection(all.begin(), all.end(), next.begin(), next.end(),
-                                      std::back_inserter(both));
-                all.swap(both);
+            std::string all;
+            for (const std::string &w : q.words) {
+                const std::string e = expression(w);
+                if (e.empty()) {
+                    all.clear();
+                    break;
+                }
+                all += (all.empty() ? "(" : " AND ") + e;
             }
-            std::vector<int> merged;
-            std::set_union(found.begin(), found.end(), all.begin(), all.end(),
-                           std::back_inserter(merged));
-            found.swap(merged);
+            if (!all.empty())
+                query += (query.empty() ? "" : " OR ") + all + ')';
+        }
+        if (!query.empty() && found.size() < std::size_t(kLimit)) {
+            sqlite3_reset(m_match);
+            sqlite3_bind_text(m_match, 1, query.data(), int(query.size()), SQLITE_STATIC);
+            sqlite3_bind_int(m_match, 2, kLimit + int(exact));
+            while (found.size() < std::size_t(kLimit) && sqlite3_step(m_match) == SQLITE_ROW) {
+                const int no = sqlite3_column_int(m_match, 0);
+                if (!std::binary_search(found.begin(), found.begin() + std::ptrdiff_t(exact), no))
+                    found.push_back(no);
+            }
         }
         if (found.size() > std::size_t(kLimit))
             found.resize(kLimit);
-        if (found.empty())
-            return found;
-        std::string sql = "SELECT * FROM items WHERE STOK_STOKNO IN (";
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            if (i)
-                sql += ',';
-            sql += std::to_string(found[i]);
-        }
-        sql += ") ORDER BY STOK_STOKNO";
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr);
         std::size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
-                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                    bytes += std::size_t(sqlite3_column_bytes(st, c)) +
-                             std::size_t(*sqlite3_column_text(st, c) != 0);
+        for (int no : found) {
+            sqlite3_reset(m_row);
+            sqlite3_bind_int(m_row, 1, no);
+            if (sqlite3_step(m_row) != SQLITE_ROW)
+                continue;
+            for (int c = 0, n = sqlite3_column_count(m_row); c < n; ++c) {
+                if (sqlite3_column_type(m_row, c) == SQLITE_TEXT)
+                    bytes += std::size_t(sqlite3_column_bytes(m_row, c)) +
+                             std::size_t(*sqlite3_column_text(m_row, c) != 0);
                 else
-                    bytes += std::size_t(sqlite3_column_double(st, c) > 0);
+                    bytes += std::size_t(sqlite3_column_double(m_row, c) > 0);
             }
         }
-        sqlite3_finalize(st);
         m_sink += bytes;
         return found;
     }
     std::size_t sink() const { return m_sink; }
 
 private:
-    std::vector<int> ids(const std::string &lo, const std::string &hi) {
-        sqlite3_reset(m_tokens);
-        sqlite3_bind_text(m_tokens, 1, lo.data(), int(lo.size()), SQLITE_STATIC);
-        sqlite3_bind_text(m_tokens, 2, hi.data(), int(hi.size()), SQLITE_STATIC);
+    void prepare(sqlite3_stmt *&s, const char *sql) {
+        if (sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+    }
+    std::vector<int> ids(sqlite3_stmt *s, const std::string &token) {
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, token.data(), int(token.size()), SQLITE_STATIC);
         std::vector<int> out;
-        while (sqlite3_step(m_tokens) == SQLITE_ROW)
-            out.push_back(sqlite3_column_int(m_tokens, 0));
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out.push_back(sqlite3_column_int(s, 0));
         return out;
     }
+    // The index terms that start with prefix, as the server expands a word.
+    std::string expression(const std::string &prefix) {
+        const std::string end = prefixEnd(prefix);
+        std::vector<std::string> terms;
+        sqlite3_reset(m_words);
+        sqlite3_bind_text(m_words, 1, prefix.data(), int(prefix.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_words, 2, end.data(), int(end.size()), SQLITE_STATIC);
+        sqlite3_bind_int(m_words, 3, kExpansion + 1);
+        while (sqlite3_step(m_words) == SQLITE_ROW)
+            terms.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(m_words, 0)));
+        std::string from = prefix;
+        while (terms.size() <= std::size_t(kExpansion)) {
+            sqlite3_reset(m_codes);
+            sqlite3_bind_text(m_codes, 1, from.data(), int(from.size()), SQLITE_STATIC);
+            sqlite3_bind_text(m_codes, 2, end.data(), int(end.size()), SQLITE_STATIC);
+            if (sqlite3_step(m_codes) != SQLITE_ROW)
+                break;
+            std::string t(reinterpret_cast<const char *>(sqlite3_column_text(m_codes, 0)));
+            from = t + '\x01';
+            if (std::find(terms.begin(), terms.end(), t) == terms.end())
+                terms.push_back(std::move(t));
+        }
+        if (terms.empty())
+            return {};
+        if (terms.size() > std::size_t(kExpansion))
+            return '"' + prefix + "\"*";
+        std::string e = "(";
+        for (const std::string &t : terms)
+            e += (e.size() > 1 ? " OR \"" : "\"") + t + '"';
+        return e + ')';
+    }
+
     sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_tokens = nullptr;
+    sqlite3_stmt *m_exact = nullptr, *m_words = nullptr, *m_codes = nullptr, *m_match = nullptr,
+                 *m_row = nullptr;
     std::size_t m_sink = 0;
 };
 
-// Request to the answer's last byte through the real listener; the frame stays in buf.
+// The least a framed exchange of an answer costs: accept, read the request frame, write the
+// answer frame, close.
+class RawResponder {
+public:
+    RawResponder() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(m_fd, 128);
+        socklen_t len = sizeof a;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] {
+            std::vector<char> buf;
+            for (;;) {
+                net::Socket s(::accept(m_fd, nullptr, nullptr));
+                if (!s.valid() || m_stop)
+                    return;
+                std::shared_ptr<const std::string> answer;
+                {
+                    std::lock_guard lock(m_mutex);
+                    answer = m_answer;
+                }
+                try {
+                    const auto deadline = Clock::now() + std::chrono::seconds(10);
+                    net::readFrame(s.fd(), buf, 0, deadline);
+                    net::writeFrame(s.fd(), *answer, deadline);
+                } catch (const net::NetError &) {
+                }
+            }
+        });
+    }
+    ~RawResponder() {
+        m_stop = true;
+        ::shutdown(m_fd, SHUT_RDWR);
+        ::close(m_fd);
+        m_thread.join();
+    }
+    std::uint16_t port() const { return m_port; }
+    void setAnswer(std::string a) {
+        std::lock_guard lock(m_mutex);
+        m_answer = std::make_shared<const std::string>(std::move(a));
+    }
+
+private:
+    int m_fd = -1;
+    std::uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::shared_ptr<const std::string> m_answer = std::make_shared<const std::string>("{}");
+    std::thread m_thread;
+};
+
+// Request to the answer's last byte; the frame stays in buf.
 double wireCall(std::uint16_t port, const std::string &req, std::vector<char> &buf) {
     const auto t0 = Clock::now();
     net::Socket s = net::connectTcp("127.0.0.1", port, std::chrono::seconds(5));
@@ -177,8 +293,8 @@ double wireCall(std::uint16_t port, const std::string &req, std::vector<char> &b
     return msSince(t0);
 }
 
-// The database for `items`: built once per schema and kept (a million items take minutes).
-QString catalogue(int items, const QString &tmp) {
+// The database for `items`, built once and kept in the cache folder.
+QString catalogue(int items) {
     QString schema;
     {
         Db mem(QStringLiteral(":memory:"), true);
@@ -187,13 +303,14 @@ QString catalogue(int items, const QString &tmp) {
         if (st.step())
             schema = QString::fromUtf8(st.utf8(0).data(), qsizetype(st.utf8(0).size()));
     }
+    schema += QString::number(kDataVersion);
     const QString key = QString::fromLatin1(
         QCryptographicHash::hash(schema.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    const bool keep = items > 200000 && !dir.isEmpty() && QDir().mkpath(dir);
-    const QString path = keep ? dir + QStringLiteral("/stock_search-%1-%2.db").arg(items).arg(key)
-                              : tmp + QStringLiteral("/catalogue.db");
-    if (keep && QFile::exists(path))
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        throw std::runtime_error("no cache folder for the catalogues");
+    const QString path = dir + QStringLiteral("/stock_search-%1-%2.db").arg(items).arg(key);
+    if (QFile::exists(path))
         return path;
     const QString building = path + QStringLiteral(".part");
     QFile::remove(building);
@@ -202,68 +319,74 @@ QString catalogue(int items, const QString &tmp) {
         Db db(building, true);
         createSchema(db.handle());
         fillDemoData(db.handle(), {.items = items, .seed = 1});
-        std::printf("  (built %d items in %.0f s)\n", items, msSince(t0) / 1e3);
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        std::printf("  (built %d items in %.0f s into %s)\n", items, msSince(t0) / 1e3,
+                    qPrintable(path));
     }
-    QFile::remove(path);
+    QFile::remove(building + QStringLiteral("-wal"));
+    QFile::remove(building + QStringLiteral("-shm"));
     QFile::rename(building, path);
     return path;
 }
 
-} // namespace
+struct Query {
+    QString text;
+    bool common;
+    bool fiveWords;
+};
 
-int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("zenvo-bench"));
-    const int items = argc > 1 ? std::atoi(argv[1]) : 200000;
-    QTemporaryDir tmp;
-    const QString path = catalogue(items, tmp.path());
-
+// One catalogue; false when the server and the baseline found different rows.
+bool measure(int items, RawResponder &raw, bool &allMet) {
+    const QString path = catalogue(items);
     const Dispatcher dispatcher = serverDispatcher();
     ServerOptions opt;
     opt.dbPath = path;
     opt.port = 0;
     AppServer server(opt, dispatcher);
     server.start();
+    Db local(path); // serve() on this thread: the server-side time
     Baseline base(path);
     ServerConnection conn;
     conn.SetHostName(QStringLiteral("127.0.0.1"));
     conn.SetPort(QString::number(server.port()));
 
-    // A part number with and without its punctuation, common words, narrow multi-word queries.
-    struct Query {
-        QString text;
-        bool common;
-    };
+    // Part numbers with and without their punctuation, common words, narrow multi-word queries.
     const Query queries[] = {
-        {QStringLiteral("G50-70"), false},
-        {QStringLiteral("46.521.001"), false},
-        {QStringLiteral("7M9 146 560"), false},
-        {QStringLiteral("FREN"), true},
-        {QStringLiteral("DOBLO"), true},
-        {QStringLiteral("FREN BALATASI"), false},
-        {QStringLiteral("FREN BALATASI ÖN FIAT DOBLO"), false},
-        {QStringLiteral("TRIGER SETİ"), false},
+        {QStringLiteral("G50-70"), false, false},
+        {QStringLiteral("G5070"), false, false},
+        {QStringLiteral("46.521.001"), false, false},
+        {QStringLiteral("46521001"), false, false},
+        {QStringLiteral("7M9 146 560"), false, false},
+        {QStringLiteral("FREN"), true, false},
+        {QStringLiteral("DOBLO"), true, false},
+        {QStringLiteral("FREN BALATASI"), false, false},
+        {QStringLiteral("TRIGER SETİ"), false, false},
+        {QStringLiteral("FREN BALATASI ÖN FIAT DOBLO"), false, true},
     };
-    std::printf("stock_search: %d items, median of %d runs per query (request to last byte)\n",
-                items, kRuns);
-    std::printf("  %-28s %6s %5s %10s %10s %10s %7s\n", "query", "rows", "same", "wire ms",
-                "proxy ms", "sqlite ms", "ratio");
+    std::printf("\nstock_search: %d items, median of %d runs per query\n", items, kRuns);
+    std::printf("  %-28s %5s %4s %8s %8s %8s | %8s %8s %8s %6s\n", "query", "rows", "same", "wire",
+                "server", "proxy", "sqlite", "exchange", "baseline", "ratio");
     double worst = 0;
-    bool allSame = true, commonMet = true;
+    bool allSame = true, commonMet = true, fiveMet = true;
     std::vector<char> buf;
     for (const Query &q : queries) {
         const std::string req = request(q.text);
         const Plain plain = plainQuery(q.text);
-        std::vector<double> wire, proxy, bare;
-        std::vector<int> expected;
+        std::vector<double> wire, side, proxy, bare, exchange;
         bool same = true;
         int rows = 0;
         for (int i = 0; i < kRuns + 1; ++i) { // the first run warms the caches, untimed
             const double w = wireCall(server.port(), req, buf);
+            if (i == 0)
+                raw.setAnswer(std::string(buf.data(), buf.size()));
             auto t0 = Clock::now();
-            expected = base.run(plain);
+            const std::string answer = dispatcher.serve(req.data(), req.size(), local.handle());
+            const double sv = msSince(t0);
+            t0 = Clock::now();
+            const std::vector<int> expected = base.run(plain);
             const double b = msSince(t0);
+            std::vector<char> rawBuf;
+            const double x = wireCall(raw.port(), req, rawBuf);
             t0 = Clock::now();
             if (!BaglantiAc(conn, 0))
                 throw std::runtime_error("zenvo-server did not answer");
@@ -272,35 +395,74 @@ int main(int argc, char **argv) {
             conn.Close();
             const double p = msSince(t0);
             if (i == 0) {
-                // The server's rows, in its order, against the baseline's.
+                // The server's rows, in its order, against the baseline's; the same bytes
+                // served here and over the wire.
                 const int c = t->fieldIndex(u"STOK_STOKNO");
                 rows = t->rowCount();
-                same = std::size_t(rows) == expected.size();
+                same = std::size_t(rows) == expected.size() &&
+                       answer == std::string_view(buf.data(), buf.size());
                 for (int r = 0; same && r < rows; ++r)
                     same = t->intValue(r, c) == expected[std::size_t(r)];
                 continue;
             }
             wire.push_back(w);
+            side.push_back(sv);
             bare.push_back(b);
+            exchange.push_back(x);
             proxy.push_back(p);
         }
-        const double mw = median(wire), mp = median(proxy), mb = median(bare);
-        const double ratio = mw / std::max(mb, 1e-3);
+        const double mw = median(wire), ms = median(side), mb = median(bare), mx = median(exchange);
+        const double ratio = mw / std::max(mb + mx, 1e-3);
         worst = std::max(worst, ratio);
         allSame = allSame && same;
         if (q.common && items <= 200000)
             commonMet = commonMet && mw < 40;
-        std::printf("  %-28s %6d %5s %10.2f %10.2f %10.2f %6.2fx%s\n",
-                    q.text.toLocal8Bit().constData(), rows, same ? "yes" : "NO", mw, mp, mb, ratio,
-                    q.common ? "  (common word)" : "");
+        if (q.fiveWords && items >= 1000000)
+            fiveMet = ms < 10;
+        std::printf("  %-28s %5d %4s %8.2f %8.2f %8.2f | %8.2f %8.2f %8.2f %5.2fx%s\n",
+                    q.text.toLocal8Bit().constData(), rows, same ? "yes" : "NO", mw, ms,
+                    median(proxy), mb, mx, mb + mx, ratio, q.common ? "  (common word)" : "");
     }
-    std::printf("  worst ratio %.2fx the plain SQLite baseline (target <= 1.50) %s [%zu]\n", worst,
-                worst <= 1.5 ? "met" : "MISSED", base.sink() % 10);
-    if (items <= 200000)
+    std::printf("  ms: wire = request to the answer's last byte through the listener; server = "
+                "serve() alone;\n      proxy = the client's call with decoding; baseline = sqlite "
+                "(plain statements) + exchange (raw\n      framed exchange of the same answer "
+                "bytes) [%zu]\n",
+                base.sink() % 10);
+    std::printf("  worst wire ratio %.2fx the baseline (target <= 1.50): %s\n", worst,
+                worst <= 1.5 ? "met" : "MISSED");
+    allMet = allMet && worst <= 1.5;
+    if (items <= 200000) {
         std::printf("  common words under 40 ms to the last byte: %s\n",
                     commonMet ? "met" : "MISSED");
+        allMet = allMet && commonMet;
+    }
+    if (items >= 1000000) {
+        std::printf("  five-word query under 10 ms server-side: %s\n", fiveMet ? "met" : "MISSED");
+        allMet = allMet && fiveMet;
+    }
     if (!allSame)
         std::printf("  the server and the baseline found different rows\n");
     server.stop();
-    return allSame ? 0 : 1;
+    return allSame;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("zenvo-bench"));
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes = {200000, 1000000};
+    std::printf("catalogues kept in %s\n",
+                qPrintable(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
+    RawResponder raw;
+    bool same = true, allMet = true;
+    for (int items : sizes)
+        same = measure(items, raw, allMet) && same;
+    std::printf("\nall targets: %s\n", allMet ? "met" : "MISSED");
+    return same ? 0 : 1;
 }
