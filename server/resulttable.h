@@ -67,6 +67,12 @@ public:
     QVariant value(int r, int c) const;       // null QVariant for a null cell
     void setValue(int r, int c, const QVariant &v);
     void setNull(int r, int c);
+    // A column's values by row, for readers that decide the column's kind once: an
+    // integer-stored column's in intColumn, a double-stored one's in doubleColumn (empty for
+    // other kinds; a null cell holds any value). nullFlags is empty while the column has no null.
+    const std::vector<qint64> &intColumn(int c) const { return m_cols[std::size_t(c)].ints; }
+    const std::vector<double> &doubleColumn(int c) const { return m_cols[std::size_t(c)].doubles; }
+    const std::vector<std::uint8_t> &nullFlags(int c) const { return m_cols[std::size_t(c)].nulls; }
 
     // Filling: append one value per column, then commitRow(). Decoders use these directly.
     void reserve(int rows);

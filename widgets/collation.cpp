@@ -4,7 +4,7 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 namespace zenvo {
 
@@ -13,17 +13,21 @@ namespace {
 constexpr char16_t kFirst = 0x20;
 constexpr char16_t kLast = 0x24F; // through Latin Extended-B
 
-struct RankTable {
+struct WeightTable {
     QString localeName;
-    std::array<char16_t, kLast + 1> rank{};
+    Collation::Weights weight{};
 };
 
-const RankTable &ranks() {
-    static RankTable table;
+// Every unit's weight: the collator's rank for the Latin characters, the others after them in
+// code order.
+const Collation::Weights &weights() {
+    static WeightTable table;
     const QLocale locale;
-    if (table.localeName == locale.name() && table.rank[u'A'] != 0)
-        return table;
+    if (table.localeName == locale.name() && table.weight[u'A'] != 0)
+        return table.weight;
     table.localeName = locale.name();
+    for (int u = 0; u < 0x10000; ++u)
+        table.weight[std::size_t(u)] = char16_t(std::min(0x1000 + u, 0xFFFF));
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QString> chars;
@@ -37,45 +41,54 @@ const RankTable &ranks() {
     for (std::size_t i = 0; i < chars.size(); ++i) {
         if (i > 0 && collator.compare(chars[i - 1], chars[i]) != 0)
             ++weight;
-        table.rank[chars[i][0].unicode()] = weight;
+        table.weight[chars[i][0].unicode()] = weight;
     }
-    return table;
+    return table.weight;
 }
 
 } // namespace
 
-namespace {
-char16_t weight(const RankTable &table, char16_t u) {
-    if (u <= kLast && table.rank[u] != 0)
-        return table.rank[u];
-    return char16_t(std::min<int>(0x1000 + u, 0xFFFF)); // after every ranked character
-}
-} // namespace
+Collation::Collation() : m_weight(&weights()) {}
 
-std::array<quint64, 4> collationPrefix(QStringView text) {
-    const RankTable &table = ranks();
+std::array<quint64, 4> Collation::chunk(QStringView text, qsizetype from) const {
     std::array<quint64, 4> out{};
     const qsizetype n = text.size();
+    const char16_t *units = text.utf16();
+    const Weights &w = *m_weight;
+    if (from + 16 <= n) { // weights only, the common case
+        for (int word = 0; word < 4; ++word) {
+            const char16_t *u = units + from + 4 * word;
+            out[std::size_t(word)] = quint64(w[u[0]]) << 48 | quint64(w[u[1]]) << 32 |
+                                     quint64(w[u[2]]) << 16 | quint64(w[u[3]]);
+        }
+        return out;
+    }
     for (int i = 0; i < 16; ++i) {
+        const qsizetype at = from + i;
         quint64 unit = 0;
-        if (i < n)
-            unit = weight(table, text[i].unicode());
-        else if (i > n && i - n - 1 < n)
-            unit = text[i - n - 1].unicode(); // the text itself follows the separator
+        if (at < n)
+            unit = w[units[at]];
+        else if (at > n && at - n - 1 < n)
+            unit = units[at - n - 1]; // the text itself follows the separator
+        else if (at > n)
+            break;
         out[std::size_t(i / 4)] |= unit << (48 - 16 * (i % 4));
     }
     return out;
 }
 
-QString collationKey(QStringView text) {
-    const RankTable &table = ranks();
+QString Collation::key(QStringView text) const {
     QString key(text.size() * 2 + 1, Qt::Uninitialized);
     QChar *out = key.data();
     for (QChar c : text)
-        *out++ = QChar(weight(table, c.unicode()));
+        *out++ = QChar(weight(c.unicode()));
     *out++ = QChar(0); // a shorter text sorts before its extensions
     std::copy(text.begin(), text.end(), out);
     return key;
+}
+
+QString collationKey(QStringView text) {
+    return Collation().key(text);
 }
 
 } // namespace zenvo

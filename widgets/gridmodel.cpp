@@ -17,31 +17,13 @@
 
 namespace zenvo {
 
+// A column's order: per table row, 0 for an empty cell, otherwise 1 + the place of the row's
+// value among the column's distinct values in ascending order. Built once per column and table;
+// sorting rows is then a counting sort over these ranks, whatever the column holds.
 struct GridModel::SortKey {
-    enum class Type { None, Int, Double, Text } type = Type::None;
-    std::vector<qint64> ints;
-    std::vector<double> doubles;
-    // The text of each row: read from the table's string column without a copy, or kept here
-    // for a drawn column. Its full collation key is made on demand.
-    const ResultTable *table = nullptr;
-    int field = -1;
-    std::vector<QString> texts;
-    std::size_t rows = 0;
-    QStringView text(std::size_t row) const {
-        return table ? table->stringView(int(row), field) : QStringView(texts[row]);
-    }
-    std::vector<std::uint8_t> nulls;
-    // Per row, an unsigned image of the value that orders like it: the number itself, or the
-    // first 16 units of a text's collation key. Sorting these side by side keeps the sort in
-    // cache; only rows whose texts share those units look at the full keys.
-    std::vector<std::array<quint64, 4>> prefix;
-    mutable std::vector<QString> fullKeys;
-    const QString &fullKey(int row) const {
-        QString &k = fullKeys[std::size_t(row)];
-        if (k.isNull())
-            k = collationKey(text(std::size_t(row)));
-        return k;
-    }
+    bool valid = false; // false: the column has no order, rows keep the table's
+    std::vector<std::uint32_t> rank;
+    std::uint32_t distinct = 0;
 };
 
 namespace {
@@ -370,6 +352,184 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {
 
 // --- sorting -------------------------------------------------------------------------------
 
+namespace {
+
+// Ranks from (image, row) pairs of the non-empty cells, images ordering like the values.
+void rankByImage(std::vector<std::pair<quint64, int>> &images, std::vector<std::uint32_t> &rank,
+                 std::uint32_t &distinct) {
+    std::sort(images.begin(), images.end());
+    distinct = 0;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (i == 0 || images[i].first != images[i - 1].first)
+            ++distinct;
+        rank[std::size_t(images[i].second)] = distinct;
+    }
+}
+
+quint64 intImage(qint64 v) {
+    return quint64(v) ^ (quint64(1) << 63);
+}
+
+quint64 doubleImage(double v) {
+    const quint64 bits = doubleBits(v);
+    return bits >> 63 ? ~bits : bits | (quint64(1) << 63);
+}
+
+std::uint32_t textHash(QStringView text) {
+    const auto *units = text.utf16();
+    const auto n = std::size_t(text.size());
+    quint64 h = n * 0x9E3779B97F4A7C15u;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, units + i, sizeof word);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDu;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i)
+        h = (h ^ units[i]) * 0xC4CEB9FE1A85EC53u;
+    h ^= h >> 32;
+    return std::uint32_t(h);
+}
+
+// Ranks of texts by collation key, without building the keys: the texts are sorted 16 key
+// units at a time, going on to the next 16 units only within runs that share the previous ones
+// (short runs compare the rest of their keys directly).
+template <typename TextOf>
+void rankTexts(int rows, const std::vector<std::uint8_t> &nulls, TextOf textOf,
+               std::vector<std::uint32_t> &rank, std::uint32_t &distinct) {
+    // The work is bound by memory reads: texts are read in table order where possible, and
+    // the places read at random are fetched ahead.
+    std::vector<QStringView> texts(static_cast<std::size_t>(rows));
+    std::vector<std::uint32_t> hashes(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        if (!nulls.empty() && nulls[std::size_t(r)])
+            continue;
+        texts[std::size_t(r)] = textOf(r);
+        hashes[std::size_t(r)] = textHash(texts[std::size_t(r)]);
+    }
+
+    // Equal texts are found by hashing first, so that each distinct text is sorted once.
+    std::vector<int> firstRow; // per distinct text
+    std::vector<std::uint32_t> idOf(std::size_t(rows), 0);
+    {
+        std::size_t capacity = 16;
+        while (capacity < std::size_t(rows) * 2)
+            capacity *= 2;
+        const std::size_t mask = capacity - 1;
+        std::vector<std::pair<std::uint32_t, int>> buckets(capacity, {0, -1}); // hash, id
+        constexpr int kAhead = 16;
+        for (int r = 0; r < rows; ++r) {
+            if (r + kAhead < rows)
+                __builtin_prefetch(&buckets[hashes[std::size_t(r + kAhead)] & mask]);
+            if (!nulls.empty() && nulls[std::size_t(r)])
+                continue;
+            const QStringView text = texts[std::size_t(r)];
+            const std::uint32_t hash = hashes[std::size_t(r)];
+            std::size_t i = hash & mask;
+            while (buckets[i].second >= 0 &&
+                   (buckets[i].first != hash ||
+                    texts[std::size_t(firstRow[std::size_t(buckets[i].second)])] != text))
+                i = (i + 1) & mask;
+            if (buckets[i].second < 0) {
+                buckets[i] = {hash, int(firstRow.size())};
+                firstRow.push_back(r);
+            }
+            idOf[std::size_t(r)] = std::uint32_t(buckets[i].second);
+        }
+    }
+
+    const Collation collation;
+    struct Entry {
+        std::array<quint64, 4> chunk;
+        const char16_t *text;
+        std::uint32_t size;
+        std::uint32_t id;
+        QStringView view() const { return {text, qsizetype(size)}; }
+    };
+    std::vector<Entry> entries(firstRow.size());
+    for (std::size_t id = 0; id < firstRow.size(); ++id) {
+        const QStringView text = texts[std::size_t(firstRow[id])];
+        entries[id] = {collation.chunk(text, 0), text.utf16(), std::uint32_t(text.size()),
+                       std::uint32_t(id)};
+    }
+    std::vector<std::uint8_t> sameAsPrevious(entries.size(), 0);
+
+    auto keyLength = [](const Entry &e) { return 2 * qsizetype(e.size) + 1; };
+    // Sign of a's key against b's from unit `from` on.
+    auto compareFrom = [&](const Entry &a, const Entry &b, qsizetype from) {
+        const qsizetype end = std::min(keyLength(a), keyLength(b));
+        auto unit = [&](const Entry &e, qsizetype at) -> int {
+            const auto n = qsizetype(e.size);
+            if (at < n)
+                return collation.weight(e.text[at]);
+            return at == n ? 0 : e.text[at - n - 1];
+        };
+        for (qsizetype at = from; at < end; ++at) {
+            const int ua = unit(a, at), ub = unit(b, at);
+            if (ua != ub)
+                return ua < ub ? -1 : 1;
+        }
+        return keyLength(a) < keyLength(b) ? -1 : (keyLength(b) < keyLength(a) ? 1 : 0);
+    };
+    // Short runs: insertion sort on the rest of the keys.
+    auto sortShortRun = [&](std::size_t first, std::size_t last, qsizetype from) {
+        for (std::size_t i = first + 1; i < last; ++i)
+            for (std::size_t at = i;
+                 at > first && compareFrom(entries[at], entries[at - 1], from) < 0; --at)
+                std::swap(entries[at], entries[at - 1]);
+        for (std::size_t i = first + 1; i < last; ++i)
+            sameAsPrevious[i] = compareFrom(entries[i - 1], entries[i], from) == 0;
+    };
+
+    struct Range {
+        std::size_t first, last;
+        qsizetype from;
+    };
+    std::vector<Range> todo{{0, entries.size(), 0}};
+    while (!todo.empty()) {
+        const Range range = todo.back();
+        todo.pop_back();
+        const auto first = entries.begin() + qsizetype(range.first);
+        const auto last = entries.begin() + qsizetype(range.last);
+        if (range.from > 0)
+            for (auto it = first; it != last; ++it)
+                it->chunk = collation.chunk(it->view(), range.from);
+        std::sort(first, last, [](const Entry &a, const Entry &b) { return a.chunk < b.chunk; });
+        const qsizetype next = range.from + 16;
+        for (std::size_t i = range.first; i < range.last;) {
+            if (i + 8 < range.last)
+                __builtin_prefetch(entries[i + 8].text +
+                                   std::min<qsizetype>(next, entries[i + 8].size));
+            std::size_t j = i + 1;
+            while (j < range.last && entries[j].chunk == entries[i].chunk)
+                ++j;
+            if (j - i > 1) {
+                if (keyLength(entries[i]) <= next)
+                    std::fill(sameAsPrevious.begin() + qsizetype(i) + 1,
+                              sameAsPrevious.begin() + qsizetype(j), 1);
+                else if (j - i <= 8)
+                    sortShortRun(i, j, next);
+                else
+                    todo.push_back({i, j, next});
+            }
+            i = j;
+        }
+    }
+    std::vector<std::uint32_t> rankOfId(entries.size());
+    distinct = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!sameAsPrevious[i])
+            ++distinct;
+        rankOfId[entries[i].id] = distinct;
+    }
+    for (int r = 0; r < rows; ++r)
+        rank[std::size_t(r)] =
+            !nulls.empty() && nulls[std::size_t(r)] ? 0 : rankOfId[idOf[std::size_t(r)]];
+}
+
+} // namespace
+
 const GridModel::SortKey &GridModel::sortKey(int column) const {
     auto &slot = m_sortKeys[std::size_t(column)];
     if (slot)
@@ -384,122 +544,75 @@ const GridModel::SortKey &GridModel::sortKey(int column) const {
     if (col.kind == CellKind::Drawn) {
         if (!col.text)
             return key;
-        key.type = SortKey::Type::Text;
-        key.nulls.assign(std::size_t(n), 0);
-        key.texts.reserve(std::size_t(n));
+        std::vector<QString> texts;
+        texts.reserve(std::size_t(n));
         for (int r = 0; r < n; ++r)
-            key.texts.push_back(col.text(GridRow(m_table, r)));
-        key.rows = key.texts.size();
-        buildPrefixes(key);
+            texts.push_back(col.text(GridRow(m_table, r)));
+        key.rank.assign(std::size_t(n), 0);
+        rankTexts(
+            n, {}, [&](int r) { return QStringView(texts[std::size_t(r)]); }, key.rank,
+            key.distinct);
+        key.valid = true;
         return key;
     }
     if (fc < 0)
         return key;
     const FieldType type = m_table->field(fc).type;
-    key.nulls.resize(std::size_t(n));
-    for (int r = 0; r < n; ++r)
-        key.nulls[std::size_t(r)] = m_table->isNull(r, fc) ? 1 : 0;
-    if (isIntegerStored(type)) {
-        key.type = SortKey::Type::Int;
-        key.ints.resize(std::size_t(n));
-        for (int r = 0; r < n; ++r)
-            key.ints[std::size_t(r)] = m_table->intValue(r, fc);
-    } else if (isDoubleStored(type)) {
-        key.type = SortKey::Type::Double;
-        key.doubles.resize(std::size_t(n));
-        for (int r = 0; r < n; ++r)
-            key.doubles[std::size_t(r)] = m_table->doubleValue(r, fc);
+    const std::vector<std::uint8_t> &nulls = m_table->nullFlags(fc);
+    auto isNull = [&](int r) { return !nulls.empty() && nulls[std::size_t(r)] != 0; };
+    if (isIntegerStored(type) || isDoubleStored(type)) {
+        std::vector<std::pair<quint64, int>> images;
+        images.reserve(std::size_t(n));
+        if (isIntegerStored(type)) {
+            const std::vector<qint64> &values = m_table->intColumn(fc);
+            for (int r = 0; r < n; ++r)
+                if (!isNull(r))
+                    images.emplace_back(intImage(values[std::size_t(r)]), r);
+        } else {
+            const std::vector<double> &values = m_table->doubleColumn(fc);
+            for (int r = 0; r < n; ++r)
+                if (!isNull(r))
+                    images.emplace_back(doubleImage(values[std::size_t(r)]), r);
+        }
+        key.rank.assign(std::size_t(n), 0);
+        rankByImage(images, key.rank, key.distinct);
+        key.valid = true;
     } else if (type == FieldType::String) {
-        key.type = SortKey::Type::Text;
-        key.table = m_table;
-        key.field = fc;
-        key.rows = std::size_t(n);
+        key.rank.assign(std::size_t(n), 0);
+        rankTexts(
+            n, nulls, [&](int r) { return m_table->stringView(r, fc); }, key.rank, key.distinct);
+        key.valid = true;
     }
-    buildPrefixes(key);
     return key;
 }
 
-void GridModel::buildPrefixes(SortKey &key) {
-    const std::size_t n = std::max({key.ints.size(), key.doubles.size(), key.rows});
-    key.prefix.assign(n, {0, 0, 0, 0});
-    if (key.type == SortKey::Type::Text)
-        key.fullKeys.assign(n, QString());
-    for (std::size_t r = 0; r < n; ++r) {
-        auto &p = key.prefix[r];
-        switch (key.type) {
-        case SortKey::Type::Int:
-            p[0] = quint64(key.ints[r]) ^ (quint64(1) << 63);
-            break;
-        case SortKey::Type::Double: {
-            const quint64 bits = doubleBits(key.doubles[r]);
-            p[0] = bits >> 63 ? ~bits : bits | (quint64(1) << 63);
-            break;
-        }
-        case SortKey::Type::Text:
-            p = collationPrefix(key.text(r));
-            break;
-        case SortKey::Type::None:
-            break;
-        }
-    }
-}
-
 void GridModel::sortRows(const SortKey &key, bool descending, std::vector<int> &rows) const {
-    struct Entry {
-        std::array<quint64, 4> p;
-        int row;
-        int pos; // place before sorting: equal rows keep their order
-        bool null;
+    // A stable counting sort: equal values keep their order, empty cells come first ascending
+    // and last descending.
+    const std::uint32_t m = key.distinct;
+    auto bucket = [&](int row) {
+        const std::uint32_t r = key.rank[std::size_t(row)];
+        return descending ? (r == 0 ? m : m - r) : r;
     };
-    std::vector<Entry> entries(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto r = std::size_t(rows[i]);
-        entries[i] = {key.prefix[r], rows[i], int(i), !key.nulls.empty() && key.nulls[r] != 0};
-    }
-    const bool text = key.type == SortKey::Type::Text;
-    // Sign of x against y in the column's order (empty cells first), 0 when equal.
-    auto order = [&](const Entry &x, const Entry &y) {
-        if (x.null != y.null)
-            return x.null ? -1 : 1;
-        if (x.null)
-            return 0;
-        if (x.p != y.p)
-            return x.p < y.p ? -1 : 1;
-        if (!text)
-            return 0;
-        const int c = view(key.fullKey(x.row)).compare(view(key.fullKey(y.row)));
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    };
-    std::sort(entries.begin(), entries.end(), [&](const Entry &x, const Entry &y) {
-        const int c = order(x, y);
-        if (c != 0)
-            return descending ? c > 0 : c < 0;
-        return x.pos < y.pos;
-    });
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i] = entries[i].row;
+    std::vector<std::uint32_t> &start = m_countScratch;
+    start.assign(std::size_t(m) + 2, 0);
+    for (int row : rows)
+        ++start[bucket(row) + 1];
+    for (std::size_t b = 1; b < start.size(); ++b)
+        start[b] += start[b - 1];
+    std::vector<int> &sorted = m_rowScratch;
+    sorted.resize(rows.size());
+    for (int row : rows)
+        sorted[start[bucket(row)]++] = row;
+    rows.swap(sorted);
 }
 
 int GridModel::compareRows(const SortKey &key, int a, int b) const {
-    const auto ia = std::size_t(a);
-    const auto ib = std::size_t(b);
-    if (!key.nulls.empty() && key.nulls[ia] != key.nulls[ib])
-        return key.nulls[ia] ? -1 : 1;
-    if (!key.nulls.empty() && key.nulls[ia])
+    if (!key.valid)
         return 0;
-    switch (key.type) {
-    case SortKey::Type::Int:
-        return key.ints[ia] < key.ints[ib] ? -1 : (key.ints[ib] < key.ints[ia] ? 1 : 0);
-    case SortKey::Type::Double:
-        return key.doubles[ia] < key.doubles[ib] ? -1 : (key.doubles[ib] < key.doubles[ia] ? 1 : 0);
-    case SortKey::Type::Text: {
-        const int c = view(key.fullKey(a)).compare(view(key.fullKey(b)));
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    case SortKey::Type::None:
-        break;
-    }
-    return 0;
+    const std::uint32_t ra = key.rank[std::size_t(a)];
+    const std::uint32_t rb = key.rank[std::size_t(b)];
+    return ra < rb ? -1 : (rb < ra ? 1 : 0);
 }
 
 void GridModel::sort(int column, Qt::SortOrder order) {
@@ -545,12 +658,12 @@ void GridModel::rebuild(bool resort) {
         std::iota(m_order.begin(), m_order.end(), 0);
         if (m_sortColumn >= 0) {
             const SortKey &key = sortKey(m_sortColumn);
-            if (key.type != SortKey::Type::None)
+            if (key.valid)
                 sortRows(key, m_sortOrder == Qt::DescendingOrder, m_order);
         }
         if (m_groupColumn >= 0) {
             const SortKey &key = sortKey(m_groupColumn);
-            if (key.type != SortKey::Type::None)
+            if (key.valid)
                 sortRows(key, false, m_order);
         }
     }
@@ -560,8 +673,9 @@ void GridModel::rebuild(bool resort) {
     computeSummaries();
 }
 
-std::vector<std::uint8_t> GridModel::passingRows(int exceptColumn) const {
-    std::vector<std::uint8_t> pass(std::size_t(m_table ? m_table->rowCount() : 0), 1);
+const std::vector<std::uint8_t> &GridModel::passingRows(int exceptColumn) const {
+    std::vector<std::uint8_t> &pass = m_passScratch;
+    pass.assign(std::size_t(m_table ? m_table->rowCount() : 0), 1);
     for (auto it = m_filters.constBegin(); it != m_filters.constEnd(); ++it) {
         if (it.key() == exceptColumn)
             continue;
@@ -626,7 +740,7 @@ void GridModel::applyFilters() {
         m_rows = m_order;
         return;
     }
-    const std::vector<std::uint8_t> pass = passingRows(-1);
+    const std::vector<std::uint8_t> &pass = passingRows(-1);
     m_rows.reserve(m_order.size());
     for (int r : m_order)
         if (pass[std::size_t(r)])
@@ -678,7 +792,7 @@ void GridModel::buildVisual() {
 QStringList GridModel::filterValues(int column) const {
     if (!m_table || column < 0 || column >= columnCount())
         return {};
-    const std::vector<std::uint8_t> pass = passingRows(column);
+    const std::vector<std::uint8_t> &pass = passingRows(column);
     const int n = m_table->rowCount();
     const GridColumn &col = m_columns[column];
     const int fc = m_fieldCols[std::size_t(column)];
@@ -790,6 +904,34 @@ void GridModel::setGroupSummaries(QList<GridSummary> summaries) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+namespace {
+
+// Sum (Neumaier: long money columns add up to what a person adding them would get), minimum
+// and maximum of a column's values over some rows, its kind decided once by the caller.
+struct Totals {
+    double sum = 0, compensation = 0, lo = 0, hi = 0;
+    int n = 0;
+    template <typename T>
+    void add(const std::vector<T> &values, const std::vector<std::uint8_t> &nulls, const int *rows,
+             int count) {
+        const bool anyNull = !nulls.empty();
+        for (int i = 0; i < count; ++i) {
+            const auto r = std::size_t(rows[i]);
+            if (anyNull && nulls[r])
+                continue;
+            const double v = double(values[r]);
+            const double t = sum + v;
+            compensation += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
+            sum = t;
+            lo = n == 0 ? v : std::min(lo, v);
+            hi = n == 0 ? v : std::max(hi, v);
+            ++n;
+        }
+    }
+};
+
+} // namespace
+
 QString GridModel::summaryValue(const GridSummary &s, int column, int first, int count) const {
     if (s.kind == SummaryKind::Count)
         return s.format.arg(count);
@@ -797,34 +939,26 @@ QString GridModel::summaryValue(const GridSummary &s, int column, int first, int
     if (fc < 0 || !m_table)
         return {};
     const FieldType type = m_table->field(fc).type;
-    if (!isIntegerStored(type) && !isDoubleStored(type))
+    Totals totals;
+    const int *rows = m_rows.data() + first;
+    if (isIntegerStored(type))
+        totals.add(m_table->intColumn(fc), m_table->nullFlags(fc), rows, count);
+    else if (isDoubleStored(type))
+        totals.add(m_table->doubleColumn(fc), m_table->nullFlags(fc), rows, count);
+    else
         return {};
-    // Neumaier summation: long money columns add up to what a person adding them would get.
-    double sum = 0, compensation = 0, lo = 0, hi = 0;
-    int n = 0;
-    for (int i = first; i < first + count; ++i) {
-        const int r = m_rows[std::size_t(i)];
-        if (m_table->isNull(r, fc))
-            continue;
-        const double v = m_table->doubleValue(r, fc);
-        const double t = sum + v;
-        compensation += std::fabs(sum) >= std::fabs(v) ? (sum - t) + v : (v - t) + sum;
-        sum = t;
-        lo = n == 0 ? v : std::min(lo, v);
-        hi = n == 0 ? v : std::max(hi, v);
-        ++n;
-    }
-    sum += compensation;
+    const double sum = totals.sum + totals.compensation;
+    const int n = totals.n;
     double value = 0;
     switch (s.kind) {
     case SummaryKind::Sum:
         value = sum;
         break;
     case SummaryKind::Min:
-        value = lo;
+        value = totals.lo;
         break;
     case SummaryKind::Max:
-        value = hi;
+        value = totals.hi;
         break;
     case SummaryKind::Average:
         value = n ? sum / n : 0;

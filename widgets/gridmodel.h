@@ -115,10 +115,10 @@ private:
     void buildGroups();
     void buildVisual();
     void computeSummaries();
-    std::vector<std::uint8_t> passingRows(int exceptColumn) const;
+    // Per table row, 1 when the filters of every column but exceptColumn let it through.
+    const std::vector<std::uint8_t> &passingRows(int exceptColumn) const;
     void markColumn(int column, const QSet<QString> &texts, std::vector<std::uint8_t> &pass) const;
     const SortKey &sortKey(int column) const;
-    static void buildPrefixes(SortKey &key);
     void sortRows(const SortKey &key, bool descending, std::vector<int> &rows) const;
     int compareRows(const SortKey &key, int a, int b) const;
     QString summaryValue(const GridSummary &s, int column, int first, int count) const;
@@ -147,6 +147,10 @@ private:
 
     mutable std::vector<std::unique_ptr<SortKey>> m_sortKeys; // per column, built on demand
     mutable std::vector<int> m_rowOfTable;                    // inverse of the display order
+    // Work space of sorting and filtering, kept from one load to the next.
+    mutable std::vector<std::uint32_t> m_countScratch;
+    mutable std::vector<int> m_rowScratch;
+    mutable std::vector<std::uint8_t> m_passScratch;
     mutable bool m_rowOfTableValid = false;
 };
 

@@ -1,9 +1,13 @@
 #include "fixture.h"
+#include "widgets/collation.h"
 #include "widgets/gridmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <numeric>
 
 using namespace zenvo;
 
@@ -137,6 +141,82 @@ private slots:
         model.setTable(&table);
         model.sort(model.columnIndex(key), Qt::SortOrder(order));
         QCOMPARE(keysInOrder(model), expected);
+    }
+
+    // Text order is the collation key's order (empty cells first, equal texts in table order),
+    // for a table column and a drawn column alike, on values that are easy to get wrong: Turkish
+    // letters and case, digits, characters outside the ranked range, texts that only differ
+    // after a long shared start, prefixes of other texts and repeated values.
+    void textSortFollowsCollationKeys() {
+        const QStringList texts =
+            QStringLiteral("ışık|Işık|isim|İsim|ISIM|İSİM|ıi|iı|Çay|cay|Cay|çay|Ğ|g|ğ|G|Öz|oz|Ozan|"
+                           "Şu|su|Su|Ülke|ulke|Ü|u|10|9|2|02|1.5|| |a|A|ab|aB|Ab|-|_|€ 5|α|漢字|😀|"
+                           "e\u0301|é|\tTAB|FREN BALATASI ÖN FIAT DOBLO|"
+                           "FREN BALATASI ÖN FIAT DOBLO 2|FREN BALATASI ÖN FİAT DOBLO|"
+                           "FREN BALATASI ÖN|FREN BALATASI ARKA|fren balatası ön fiat doblo|"
+                           "FREN BALATASI ÖN FIAT DOBLO|ÜRÜN 12345 PARÇA 1|ÜRÜN 12345 PARÇA 10|"
+                           "ÜRÜN 12345 PARÇA 9|ÜRÜN 12345 PARÇA|ışık|Çay||10")
+                .split(u'|');
+        ResultTable t;
+        t.addField({QStringLiteral("NO"), FieldType::Integer, 0});
+        t.addField({QStringLiteral("AD"), FieldType::String, 60});
+        for (int i = 0; i < texts.size(); ++i) {
+            t.appendRow({i, texts[i]});
+            if (i % 9 == 4)
+                t.appendRow({1000 + i, QVariant()});
+        }
+        const int n = t.rowCount();
+        GridModel model;
+        model.setColumns({GridColumn(QStringLiteral("NO")), GridColumn(QStringLiteral("AD")),
+                          GridColumn::drawn(QStringLiteral("CIZILEN"), {}, 1, nullptr,
+                                            [](const GridRow &row) -> QString {
+                                                return row.text(u"AD").toLower();
+                                            })});
+        model.setTable(&t);
+        auto expectCollationOrder = [&] {
+            for (int column : {1, 2}) {
+                QList<QString> keys; // null: an empty cell
+                for (int r = 0; r < n; ++r) {
+                    const QString text = t.stringValue(r, 1);
+                    keys << (column == 1 && t.isNull(r, 1)
+                                 ? QString()
+                                 : collationKey(column == 1 ? text : text.toLower()));
+                }
+                auto before = [&](int a, int b) {
+                    if (keys[a].isNull() != keys[b].isNull())
+                        return keys[a].isNull();
+                    return QStringView(keys[a]).compare(QStringView(keys[b])) < 0;
+                };
+                QList<int> ascending(n);
+                std::iota(ascending.begin(), ascending.end(), 0);
+                QList<int> descending = ascending;
+                std::stable_sort(ascending.begin(), ascending.end(), before);
+                std::stable_sort(descending.begin(), descending.end(),
+                                 [&](int a, int b) { return before(b, a); });
+                model.sort(column, Qt::AscendingOrder);
+                QCOMPARE(QList<int>(model.dataRows().begin(), model.dataRows().end()), ascending);
+                model.sort(column, Qt::DescendingOrder);
+                QCOMPARE(QList<int>(model.dataRows().begin(), model.dataRows().end()), descending);
+            }
+        };
+        expectCollationOrder();
+
+        // Turkish order itself: C < Ç, I (dotless) < İ, case folded with ties in code order
+        model.setFilter(1, {"Çay", "cay", "Cay", "çay", "ışık", "Işık", "isim", "İsim"});
+        model.sort(1, Qt::AscendingOrder);
+        QStringList shown;
+        for (int r = 0; r < model.rowCount(); ++r)
+            shown << model.index(r, 1).data().toString();
+        QCOMPARE(shown, (QStringList{"Cay", "cay", "Çay", "Çay", "çay", "Işık", "ışık", "ışık",
+                                     "isim", "İsim"}));
+        model.clearFilters();
+
+        // the order follows changed cells
+        t.setValue(0, 1, QStringLiteral("0 İLK"));
+        model.tableRowChanged(0);
+        t.setValue(3, 1, QVariant());
+        model.reload();
+        expectCollationOrder();
     }
 
     void filters() {
