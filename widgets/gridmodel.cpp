@@ -716,11 +716,27 @@ void GridModel::markColumn(int column, const QSet<QString> &texts,
         }
     };
     if (type == FieldType::String && isTextKind(col.kind)) {
+        // The chosen texts by hash: a cell's text is looked up without a copy.
+        std::vector<std::pair<std::uint32_t, QStringView>> chosen;
+        chosen.reserve(std::size_t(texts.size()));
+        for (const QString &text : texts)
+            chosen.emplace_back(textHash(text), text);
+        std::sort(chosen.begin(), chosen.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        auto isChosen = [&](QStringView text) {
+            const std::uint32_t hash = textHash(text);
+            auto it = std::lower_bound(
+                chosen.begin(), chosen.end(), hash,
+                [](const auto &entry, std::uint32_t h) { return entry.first < h; });
+            for (; it != chosen.end() && it->first == hash; ++it)
+                if (it->second == text)
+                    return true;
+            return false;
+        };
         for (int r = 0; r < n; ++r) {
             auto &p = pass[std::size_t(r)];
             if (p)
-                p = m_table->isNull(r, fc) ? blankAllowed
-                                           : texts.contains(m_table->stringValue(r, fc));
+                p = m_table->isNull(r, fc) ? blankAllowed : isChosen(m_table->stringView(r, fc));
         }
     } else if (isIntegerStored(type)) {
         QHash<qint64, bool> memo;
