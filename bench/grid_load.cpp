@@ -1,6 +1,7 @@
 // Showing a 100,000 x 35 result in the grid (model reset to first paint, with header filters, a
 // footer and a drawn column) beside a bare QTableView over a plain model of the same table, and
-// the time to apply a header filter and to sort at that size.
+// the time to apply a header filter, to sum the footer and to sort at that size. Each figure is
+// printed beside its baseline or target.
 #include "server/numberformat.h"
 #include "widgets/grid.h"
 #include "widgets/gridmodel.h"
@@ -98,14 +99,51 @@ protected:
     }
 };
 
+// Counts every paint, update and layout request of the application.
+class Activity final : public QObject {
+public:
+    int events = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint || e->type() == QEvent::UpdateRequest ||
+            e->type() == QEvent::LayoutRequest)
+            ++events;
+        return false;
+    }
+};
+Activity *activity = nullptr;
+
+// Runs the event loop until neither window has anything left to lay out or paint, so that one
+// view's leftover work is not timed as the other's.
+void settle() {
+    for (int quiet = 0; quiet < 3;) {
+        const int before = activity->events;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        quiet = activity->events == before ? quiet + 1 : 0;
+    }
+}
+
 // Runs `change`, then the event loop until the viewport has painted; milliseconds.
 template <typename F> double timeToPaint(PaintProbe &probe, F change) {
+    settle();
     const int before = probe.paints;
     QElapsedTimer clock;
     clock.start();
     change();
     while (probe.paints == before)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// Runs `change`, then the event loop until nothing is left to lay out or paint; milliseconds.
+template <typename F> double timeToSettle(F change) {
+    settle();
+    QElapsedTimer clock;
+    clock.start();
+    change();
+    settle();
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -123,8 +161,12 @@ double median(std::vector<double> v) {
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    tuneAllocatorForLargeResults(); // as the client does at start
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    Activity appActivity;
+    activity = &appActivity;
+    app.installEventFilter(&appActivity);
 
     QElapsedTimer build;
     build.start();
@@ -139,6 +181,15 @@ int main(int argc, char **argv) {
     bare.resize(1400, 800);
     bare.show();
     PaintProbe bareProbe(bare.viewport());
+    // the same without the row-number header, a stricter baseline (the default header sizes
+    // itself to the row numbers)
+    PlainModel plainNoHeader;
+    QTableView bareNoHeader;
+    bareNoHeader.setModel(&plainNoHeader);
+    bareNoHeader.verticalHeader()->hide();
+    bareNoHeader.resize(1400, 800);
+    bareNoHeader.show();
+    PaintProbe bareNoHeaderProbe(bareNoHeader.viewport());
 
     // the grid: every column, a status icon, a drawn column, filters on, a footer
     Grid grid;
@@ -171,45 +222,121 @@ int main(int argc, char **argv) {
     bare.verticalHeader()->setMinimumSectionSize(std::min(rowHeight, 10));
     bare.verticalHeader()->setDefaultSectionSize(rowHeight);
     bare.resize(1400, 800 + grid.view()->viewport()->height() - bare.viewport()->height());
-    QCoreApplication::processEvents();
+    bareNoHeader.verticalHeader()->setMinimumSectionSize(std::min(rowHeight, 10));
+    bareNoHeader.verticalHeader()->setDefaultSectionSize(rowHeight);
+    bareNoHeader.resize(1400, 800 + grid.view()->viewport()->height() -
+                                  bareNoHeader.viewport()->height());
+    settle();
     std::printf("  row height %d px on both sides; viewports %d and %d px high\n", rowHeight,
                 bare.viewport()->height(), grid.view()->viewport()->height());
 
-    std::vector<double> bareTimes, gridTimes;
+    // Each view's reset runs with the others idle (see settle()): the timing of one view never
+    // includes the other's leftover layout or paint.
+    std::vector<double> bareTimes, strictTimes, gridTimes, bareSettled, strictSettled, gridSettled;
     for (int run = 0; run < kRuns; ++run) {
         bareTimes.push_back(timeToPaint(bareProbe, [&] { plain.setTable(&table); }));
+        strictTimes.push_back(
+            timeToPaint(bareNoHeaderProbe, [&] { plainNoHeader.setTable(&table); }));
         gridTimes.push_back(timeToPaint(gridProbe, [&] { grid.setTable(&table); }));
         plain.setTable(nullptr);
+        plainNoHeader.setTable(nullptr);
         grid.setTable(nullptr);
-        QCoreApplication::processEvents();
     }
-    const double bareMs = median(bareTimes);
-    const double gridMs = median(gridTimes);
-    std::printf("reset to first paint, median of %d\n", kRuns);
-    std::printf("  bare QTableView, plain model   %8.1f ms\n", bareMs);
-    std::printf("  zenvo::Grid                    %8.1f ms   ratio %.2fx (target <= 1.2x) %s\n",
-                gridMs, gridMs / bareMs, verdict(gridMs / bareMs <= 1.2));
+    for (int run = 0; run < kRuns; ++run) {
+        bareSettled.push_back(timeToSettle([&] { plain.setTable(&table); }));
+        strictSettled.push_back(timeToSettle([&] { plainNoHeader.setTable(&table); }));
+        gridSettled.push_back(timeToSettle([&] { grid.setTable(&table); }));
+        plain.setTable(nullptr);
+        plainNoHeader.setTable(nullptr);
+        grid.setTable(nullptr);
+    }
+    auto printResets = [&](const char *title, const std::vector<double> &bareRuns,
+                           const std::vector<double> &strictRuns,
+                           const std::vector<double> &gridRuns, bool withTarget) {
+        const double bareMs = median(bareRuns);
+        const double strictMs = median(strictRuns);
+        const double gridMs = median(gridRuns);
+        std::printf("%s, median of %d\n", title, kRuns);
+        std::printf("  bare QTableView, plain model          %8.1f ms\n", bareMs);
+        std::printf("  the same without its row-number header %7.1f ms\n", strictMs);
+        std::printf("  zenvo::Grid                           %8.1f ms   ratio %.2fx", gridMs,
+                    gridMs / bareMs);
+        if (withTarget)
+            std::printf(" (target <= 1.2x) %s", verdict(gridMs / bareMs <= 1.2));
+        std::printf("; %.2fx of the view without row numbers\n", gridMs / strictMs);
+    };
+    printResets("reset to first paint", bareTimes, strictTimes, gridTimes, true);
+    printResets("reset until nothing is left to lay out or paint", bareSettled, strictSettled,
+                gridSettled, false);
 
     grid.setTable(&table);
-    QCoreApplication::processEvents();
+    settle();
+
+    // footer: the grid's sums beside a plain loop over the same values in display order
+    const QList<GridSummary> footer = {{SummaryKind::Count, QStringLiteral("S0")},
+                                       {SummaryKind::Sum, QStringLiteral("D0")}};
+    std::vector<double> footerTimes, loopTimes;
+    volatile double sink = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        grid.setFooterSummaries(footer);
+        footerTimes.push_back(clock.nsecsElapsed() / 1e6);
+        clock.restart();
+        const std::vector<double> &d0 = table.doubleColumn(table.fieldIndex(u"D0"));
+        double sum = 0;
+        for (int row : grid.model()->dataRows())
+            sum += d0[std::size_t(row)];
+        sink = sum;
+        loopTimes.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    (void)sink;
+    std::printf("footer sums (count of S0, sum of D0), median  %8.2f ms; a plain loop adding D0 "
+                "%.2f ms\n",
+                median(footerTimes), median(loopTimes));
+
     const QStringList makes = grid.filterValues(u"S1");
     const QStringList chosen = makes.mid(0, 3);
-    const double filterMs = timeToPaint(gridProbe, [&] { grid.setColumnFilter(u"S1", chosen); });
-    std::printf(
-        "header filter on S1 (%lld of %lld values, %d rows left)  %8.1f ms (target < 100 ms) %s\n",
-        qint64(chosen.size()), qint64(makes.size()), grid.rowCount(), filterMs,
-        verdict(filterMs < 100));
-    const double clearMs = timeToPaint(gridProbe, [&] { grid.clearFilters(); });
-    std::printf("clearing the filters                          %8.1f ms\n", clearMs);
+    std::vector<double> filterTimes, clearTimes;
+    for (int run = 0; run < kRuns; ++run) {
+        filterTimes.push_back(timeToPaint(gridProbe, [&] { grid.setColumnFilter(u"S1", chosen); }));
+        clearTimes.push_back(timeToPaint(gridProbe, [&] { grid.clearFilters(); }));
+    }
+    const double filterMs = median(filterTimes);
+    grid.setColumnFilter(u"S1", chosen);
+    std::printf("header filter on S1 (%lld of %lld values, %d rows left), median  %8.1f ms "
+                "(target < 100 ms) %s\n",
+                qint64(chosen.size()), qint64(makes.size()), grid.rowCount(), filterMs,
+                verdict(filterMs < 100));
+    grid.clearFilters();
+    std::printf("clearing the filters, median                   %8.1f ms\n", median(clearTimes));
 
-    const double sortText = timeToPaint(gridProbe, [&] { grid.sortBy(u"S0"); });
-    const double sortTextAgain =
-        timeToPaint(gridProbe, [&] { grid.sortBy(u"S0", Qt::DescendingOrder); });
-    const double sortNumber = timeToPaint(gridProbe, [&] { grid.sortBy(u"D3"); });
-    std::printf("sort by text column S0 (first, keys built)    %8.1f ms (target < 100 ms) %s\n",
+    // A first sort builds the column's keys; reloading the table drops them.
+    auto firstSort = [&](QStringView key) {
+        std::vector<double> times;
+        for (int run = 0; run < kRuns; ++run) {
+            grid.clearSort();
+            grid.reload();
+            times.push_back(timeToPaint(gridProbe, [&] { grid.sortBy(key); }));
+        }
+        return median(times);
+    };
+    const double sortText = firstSort(u"S0");
+    std::vector<double> againTimes;
+    for (int run = 0; run < kRuns; ++run)
+        againTimes.push_back(timeToPaint(gridProbe, [&] {
+            grid.sortBy(u"S0", run % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        }));
+    const double sortBrand = firstSort(u"S1");
+    const double sortNumber = firstSort(u"D3");
+    std::printf("first sort by text column S0 (100k distinct texts sharing their start), median "
+                "%8.1f ms (target < 100 ms) %s\n",
                 sortText, verdict(sortText < 100));
-    std::printf("sort by text column S0 again, descending      %8.1f ms\n", sortTextAgain);
-    std::printf("sort by number column D3                      %8.1f ms (target < 100 ms) %s\n",
+    std::printf("sort by text column S0 again, keys kept, median  %8.1f ms\n", median(againTimes));
+    std::printf("first sort by text column S1 (40 distinct texts), median  %8.1f ms (target < 100 "
+                "ms) %s\n",
+                sortBrand, verdict(sortBrand < 100));
+    std::printf("first sort by number column D3, median         %8.1f ms (target < 100 ms) %s\n",
                 sortNumber, verdict(sortNumber < 100));
 
     // the same header filter through QSortFilterProxyModel, for comparison
