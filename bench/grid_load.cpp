@@ -269,6 +269,17 @@ int main(int argc, char **argv) {
     printResets("reset until nothing is left to lay out or paint", bareSettled, strictSettled,
                 gridSettled, false);
 
+    // A window's column layout runs at each load (KolonAyarla, as the stock list does): its
+    // cost on top of the reset, for information.
+    grid.setLayoutCallback([&grid] { KolonAyarla(grid, 1400); });
+    std::vector<double> laidOut;
+    for (int run = 0; run < kRuns; ++run) {
+        laidOut.push_back(timeToPaint(gridProbe, [&] { grid.setTable(&table); }));
+        grid.setTable(nullptr);
+    }
+    grid.setLayoutCallback({});
+    std::printf("  zenvo::Grid with the column layout at each load %6.1f ms\n", median(laidOut));
+
     grid.setTable(&table);
     settle();
 

@@ -764,15 +764,29 @@ int Grid::numberWidth(int column) const {
         measured << rows[std::size_t(i)];
     if (numeric && table && field >= 0 && std::size_t(n) < rows.size()) {
         int lo = -1, hi = -1;
-        for (const int r : rows) {
-            if (table->isNull(r, field))
-                continue;
-            const double v = table->doubleValue(r, field);
-            if (lo < 0 || v < table->doubleValue(lo, field))
-                lo = r;
-            if (hi < 0 || v > table->doubleValue(hi, field))
-                hi = r;
-        }
+        double loValue = 0, hiValue = 0;
+        auto consider = [&](int r, double v) {
+            if (lo < 0 || v < loValue)
+                lo = r, loValue = v;
+            if (hi < 0 || v > hiValue)
+                hi = r, hiValue = v;
+        };
+        // The column's kind is decided once; the values are read where they are stored.
+        const std::vector<std::uint8_t> &nulls = table->nullFlags(field);
+        auto scan = [&](const auto &values) {
+            for (const int r : rows)
+                if (nulls.empty() || !nulls[std::size_t(r)])
+                    consider(r, double(values[std::size_t(r)]));
+        };
+        const FieldType type = table->field(field).type;
+        if (isIntegerStored(type))
+            scan(table->intColumn(field));
+        else if (isDoubleStored(type))
+            scan(table->doubleColumn(field));
+        else
+            for (const int r : rows)
+                if (!table->isNull(r, field))
+                    consider(r, table->doubleValue(r, field));
         for (const int r : {lo, hi})
             if (r >= 0)
                 measured << r;
