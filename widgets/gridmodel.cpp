@@ -398,47 +398,9 @@ std::uint32_t textHash(QStringView text) {
 template <typename TextOf>
 void rankTexts(int rows, const std::vector<std::uint8_t> &nulls, TextOf textOf,
                std::vector<std::uint32_t> &rank, std::uint32_t &distinct) {
-    // The work is bound by memory reads: texts are read in table order where possible, and
-    // the places read at random are fetched ahead.
-    std::vector<QStringView> texts(static_cast<std::size_t>(rows));
-    std::vector<std::uint32_t> hashes(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r) {
-        if (!nulls.empty() && nulls[std::size_t(r)])
-            continue;
-        texts[std::size_t(r)] = textOf(r);
-        hashes[std::size_t(r)] = textHash(texts[std::size_t(r)]);
-    }
-
-    // Equal texts are found by hashing first, so that each distinct text is sorted once.
-    std::vector<int> firstRow; // per distinct text
-    std::vector<std::uint32_t> idOf(std::size_t(rows), 0);
-    {
-        std::size_t capacity = 16;
-        while (capacity < std::size_t(rows) * 2)
-            capacity *= 2;
-        const std::size_t mask = capacity - 1;
-        std::vector<std::pair<std::uint32_t, int>> buckets(capacity, {0, -1}); // hash, id
-        constexpr int kAhead = 16;
-        for (int r = 0; r < rows; ++r) {
-            if (r + kAhead < rows)
-                __builtin_prefetch(&buckets[hashes[std::size_t(r + kAhead)] & mask]);
-            if (!nulls.empty() && nulls[std::size_t(r)])
-                continue;
-            const QStringView text = texts[std::size_t(r)];
-            const std::uint32_t hash = hashes[std::size_t(r)];
-            std::size_t i = hash & mask;
-            while (buckets[i].second >= 0 &&
-                   (buckets[i].first != hash ||
-                    texts[std::size_t(firstRow[std::size_t(buckets[i].second)])] != text))
-                i = (i + 1) & mask;
-            if (buckets[i].second < 0) {
-                buckets[i] = {hash, int(firstRow.size())};
-                firstRow.push_back(r);
-            }
-            idOf[std::size_t(r)] = std::uint32_t(buckets[i].second);
-        }
-    }
-
+    // The work is bound by memory reads: the texts are read once, in table order, and the
+    // places read at random are fetched ahead. Equal texts are found by hashing, so that each
+    // distinct text is sorted once.
     const Collation collation;
     struct Entry {
         std::array<quint64, 4> chunk;
@@ -447,11 +409,50 @@ void rankTexts(int rows, const std::vector<std::uint8_t> &nulls, TextOf textOf,
         std::uint32_t id;
         QStringView view() const { return {text, qsizetype(size)}; }
     };
-    std::vector<Entry> entries(firstRow.size());
-    for (std::size_t id = 0; id < firstRow.size(); ++id) {
-        const QStringView text = texts[std::size_t(firstRow[id])];
-        entries[id] = {collation.chunk(text, 0), text.utf16(), std::uint32_t(text.size()),
-                       std::uint32_t(id)};
+    std::vector<Entry> entries; // per distinct text, in the order of first appearance
+    entries.reserve(std::size_t(rows));
+    std::vector<std::uint32_t> idOf(std::size_t(rows), 0);
+    {
+        std::size_t capacity = 16;
+        while (capacity < std::size_t(rows) * 2)
+            capacity *= 2;
+        const std::size_t mask = capacity - 1;
+        std::vector<std::pair<std::uint32_t, int>> buckets(capacity, {0, -1}); // hash, id
+        constexpr int kAhead = 16;
+        std::array<QStringView, 2 * kAhead> aheadText;
+        std::array<std::uint32_t, 2 * kAhead> aheadHash{};
+        auto isNull = [&](int r) { return !nulls.empty() && nulls[std::size_t(r)]; };
+        auto readAhead = [&](int r) {
+            if (isNull(r))
+                return;
+            const auto slot = std::size_t(r % (2 * kAhead));
+            aheadText[slot] = textOf(r);
+            aheadHash[slot] = textHash(aheadText[slot]);
+            __builtin_prefetch(&buckets[aheadHash[slot] & mask]);
+        };
+        for (int r = 0; r < std::min(rows, kAhead); ++r)
+            readAhead(r);
+        for (int r = 0; r < rows; ++r) {
+            if (r + kAhead < rows)
+                readAhead(r + kAhead);
+            if (isNull(r))
+                continue;
+            const auto slot = std::size_t(r % (2 * kAhead));
+            const QStringView text = aheadText[slot];
+            const std::uint32_t hash = aheadHash[slot];
+            std::size_t i = hash & mask;
+            while (buckets[i].second >= 0 &&
+                   (buckets[i].first != hash ||
+                    entries[std::size_t(buckets[i].second)].view() != text))
+                i = (i + 1) & mask;
+            if (buckets[i].second < 0) {
+                const auto id = std::uint32_t(entries.size());
+                buckets[i] = {hash, int(id)};
+                entries.push_back(
+                    {collation.chunk(text, 0), text.utf16(), std::uint32_t(text.size()), id});
+            }
+            idOf[std::size_t(r)] = std::uint32_t(buckets[i].second);
+        }
     }
     std::vector<std::uint8_t> sameAsPrevious(entries.size(), 0);
 
