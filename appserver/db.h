@@ -45,9 +45,10 @@ public:
     qint64 int64(int c) const { return sqlite3_column_int64(m_stmt, c); }
     double real(int c) const { return sqlite3_column_double(m_stmt, c); }
     QString text(int c) const;
-    // The column's UTF-8 text without a copy; valid until the next step.
+    // The column's UTF-8 text without a copy; valid until the next step. Read as bytes: text
+    // asked for as text is first copied to add its terminating zero.
     std::string_view utf8(int c) const {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, c));
         return p ? std::string_view(p, std::size_t(sqlite3_column_bytes(m_stmt, c)))
                  : std::string_view();
     }

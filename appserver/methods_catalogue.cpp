@@ -154,45 +154,61 @@ void writeSearchRows(JsonWriter &w, sqlite3 *db, const std::vector<int> &ids, co
 
     w.buffer().reserve(w.buffer().size() + header.size() + ids.size() * 640 + 8);
     w.raw(header);
-    Stmt st(db, (std::string(kItemSelect) + "WHERE STOK_STOKNO = ?1").c_str());
+    // The rows of each ascending run of ids in one statement: a statement reset for every row
+    // would free and grow its text buffers again each time.
+    Stmt st(db, (std::string(kItemSelect) + "WHERE STOK_STOKNO IN (SELECT value FROM "
+                                            "json_each(?1)) ORDER BY STOK_STOKNO")
+                    .c_str());
     bool first = true;
-    for (const int no : ids) {
-        st.reset();
-        st.bind(1, no);
-        if (!st.step())
-            continue; // an index entry without its item
-        w.raw(first ? "[" : ",[");
-        first = false;
-        for (int q = 0; q < 27; ++q) {
-            if (q)
-                w.raw(',');
-            switch (kTypes[q]) {
-            case FieldType::String:
-                w.string(st.utf8(q));
-                break;
-            case FieldType::Integer:
-                w.integer(st.int64(q));
-                break;
-            default:
-                w.number(q == 26 && !campaigns ? 0.0 : st.real(q));
-            }
+    std::string idList;
+    for (std::size_t from = 0; from < ids.size();) {
+        std::size_t to = from + 1;
+        while (to < ids.size() && ids[to] > ids[to - 1])
+            ++to;
+        idList = '[';
+        for (std::size_t i = from; i < to; ++i) {
+            if (i > from)
+                idList += ',';
+            idList += std::to_string(ids[i]);
         }
-        const double list = st.real(25), camp = campaigns ? st.real(26) : 0, kdv = st.real(22);
-        const int k = campaigns ? st.integer(27) : 0;
-        const bool campaign = k > 0 && camp > 0;
-        const Discounts d = campaign ? Discounts{} : acc;
-        const double price = campaign ? camp : list;
-        const double net = netPrice(price, d.ind[0], d.ind[1], d.ind[2], d.ind[3]);
-        const QByteArray &text = campaign ? noneText : accText;
-        w.raw(',').number(price);           // FIYAT
-        w.raw(',').integer(st.integer(28)); // Y
-        w.raw(',').integer(k);              // K
-        w.raw(',').string(std::string_view(text.constData(), std::size_t(text.size())));
-        w.raw(',').number(net);                       // NETFIYAT
-        w.raw(',').number(r2(net * (1 + kdv / 100))); // KDVDAHIL
-        for (double rate : d.ind)
-            w.raw(',').number(rate);
-        w.raw(']');
+        idList += ']';
+        from = to;
+        st.reset();
+        sqlite3_bind_text(st.handle(), 1, idList.data(), int(idList.size()), SQLITE_STATIC);
+        while (st.step()) { // an index entry without its item gives no row
+            w.raw(first ? "[" : ",[");
+            first = false;
+            for (int q = 0; q < 27; ++q) {
+                if (q)
+                    w.raw(',');
+                switch (kTypes[q]) {
+                case FieldType::String:
+                    w.string(st.utf8(q));
+                    break;
+                case FieldType::Integer:
+                    w.integer(st.int64(q));
+                    break;
+                default:
+                    w.number(q == 26 && !campaigns ? 0.0 : st.real(q));
+                }
+            }
+            const double list = st.real(25), camp = campaigns ? st.real(26) : 0, kdv = st.real(22);
+            const int k = campaigns ? st.integer(27) : 0;
+            const bool campaign = k > 0 && camp > 0;
+            const Discounts d = campaign ? Discounts{} : acc;
+            const double price = campaign ? camp : list;
+            const double net = netPrice(price, d.ind[0], d.ind[1], d.ind[2], d.ind[3]);
+            const QByteArray &text = campaign ? noneText : accText;
+            w.raw(',').number(price);           // FIYAT
+            w.raw(',').integer(st.integer(28)); // Y
+            w.raw(',').integer(k);              // K
+            w.raw(',').string(std::string_view(text.constData(), std::size_t(text.size())));
+            w.raw(',').number(net);                       // NETFIYAT
+            w.raw(',').number(r2(net * (1 + kdv / 100))); // KDVDAHIL
+            for (double rate : d.ind)
+                w.raw(',').number(rate);
+            w.raw(']');
+        }
     }
     w.raw("]}");
 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace zenvo {
@@ -12,11 +14,31 @@ JsonWriter &JsonWriter::key(std::string_view k) {
     return *this;
 }
 
+namespace {
+
+// True when one of the eight bytes is a control character, a quote or a backslash. Bytes of
+// multi-byte UTF-8 characters (0x80 and up) never are.
+inline bool mayNeedEscape(std::uint64_t v) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    return (((v - ones * 0x20) & ~v & highs) | zeroByte(v ^ (ones * '"')) |
+            zeroByte(v ^ (ones * '\\'))) != 0;
+}
+
+} // namespace
+
 JsonWriter &JsonWriter::string(std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
     m_out.push_back('"');
+    // Eight bytes at a time up to the first one that may need escaping.
+    std::size_t i = 0;
+    for (std::uint64_t v; i + 8 <= s.size(); i += 8) {
+        std::memcpy(&v, s.data() + i, 8);
+        if (mayNeedEscape(v))
+            break;
+    }
     std::size_t start = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    for (; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x20 && c != '"' && c != '\\')
             continue;

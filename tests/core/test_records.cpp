@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace zenvo;
 
 class TestRecords : public QObject {
@@ -118,6 +120,29 @@ private slots:
         QCOMPARE(listBack->Count(), 1);
         QCOMPARE(listBack->items[0]->StokNo(), 5);
         QCOMPARE(listBack->items[0]->Birim(), QStringLiteral("ADET"));
+    }
+
+    // JSON text escapes every control character, quote and backslash wherever it stands
+    // against the writer's eight-byte steps, and passes UTF-8 through.
+    void jsonStringsEscapeAtEveryPosition() {
+        for (const char special : {'"', '\\', '\n', '\x01', '\x1f', '\t'}) {
+            for (int len = 1; len <= 20; ++len) {
+                for (int at = 0; at < len; ++at) {
+                    std::string s(std::size_t(len), 'a');
+                    s[std::size_t(at)] = special;
+                    s += "\xc3\xa7"; // ç
+                    JsonWriter w;
+                    w.raw('[').string(std::string_view(s)).raw(']');
+                    const QJsonArray a =
+                        QJsonDocument::fromJson(QByteArray::fromStdString(w.text())).array();
+                    QVERIFY(std::none_of(w.text().begin(), w.text().end(), [](char c) {
+                        return static_cast<unsigned char>(c) < 0x20;
+                    }));
+                    QCOMPARE(a.size(), 1);
+                    QCOMPARE(a.at(0).toString(), QString::fromStdString(s));
+                }
+            }
+        }
     }
 
     void oleDates_data() {
