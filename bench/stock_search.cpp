@@ -48,7 +48,8 @@ namespace {
 
 constexpr int kLimit = 5000; // the server's row cap
 constexpr int kRuns = 15;
-constexpr int kExpansion = 16; // terms a word expands into before it is looked up as a prefix
+constexpr int kRunsSmall = 101; // for queries under 2 ms
+constexpr int kExpansion = 16;  // terms a word expands into before it is looked up as a prefix
 // Raise when the demo catalogue's content changes without a schema change.
 constexpr int kDataVersion = 2;
 
@@ -107,6 +108,10 @@ std::string prefixEnd(std::string s) {
     return s;
 }
 
+constexpr int kTextColumns[] = {1, 2, 3, 4, 5, 6, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 21};
+constexpr int kIntColumns[] = {0, 7, 10, 11, 22, 27, 28};
+constexpr int kRealColumns[] = {20, 23, 24, 25, 26};
+
 // The plain SQLite baseline: the statements the server runs, prepared once, no Qt types.
 class Baseline {
 public:
@@ -120,16 +125,23 @@ public:
                 "SELECT TOKEN FROM search_tokens WHERE TOKEN >= ?1 AND TOKEN < ?2 LIMIT 1");
         prepare(m_match, "SELECT rowid FROM search_index WHERE search_index MATCH ?1 "
                          "ORDER BY rowid LIMIT ?2");
-        prepare(m_row, "SELECT * FROM items WHERE STOK_STOKNO = ?1");
+        // The columns the answer carries: text read as bytes, numbers as what they are.
+        prepare(m_rows,
+                "SELECT DURUM, OEM1, OEM2, OEM3, BARKOD, ADI, OEM4, STOK_STOKNO, FINISHKOD,"
+                " URETICIKODU, CASE WHEN RESIMNO > 0 THEN 1 ELSE 0 END, BARKOD_BARKODNO,"
+                " DIGERADI, DPKOD, OEMNO, BIRIM, MARKA, MODEL, ANAGRUP, OZELKOD, KALAN, PKOD, KDV,"
+                " ALINANSIPARIS, VERILENSIPARIS, LISTEFIYAT1, KAMPFIYAT, K, Y FROM items"
+                " WHERE STOK_STOKNO IN (SELECT value FROM json_each(?1)) ORDER BY STOK_STOKNO");
     }
     ~Baseline() {
-        for (sqlite3_stmt *s : {m_exact, m_words, m_codes, m_match, m_row})
+        for (sqlite3_stmt *s : {m_exact, m_words, m_codes, m_match, m_rows})
             sqlite3_finalize(s);
         sqlite3_close(m_db);
     }
 
     // Stock numbers found, in the server's order, capped; every column of their rows read.
     std::vector<int> run(const Plain &q) {
+        sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
         std::vector<int> found = ids(m_exact, q.whole);
         const std::size_t exact = found.size();
         std::string query = expression(q.whole);
@@ -158,20 +170,35 @@ public:
         }
         if (found.size() > std::size_t(kLimit))
             found.resize(kLimit);
+        // The rows of each ascending run of numbers (the exact matches, then the rest).
         std::size_t bytes = 0;
-        for (int no : found) {
-            sqlite3_reset(m_row);
-            sqlite3_bind_int(m_row, 1, no);
-            if (sqlite3_step(m_row) != SQLITE_ROW)
-                continue;
-            for (int c = 0, n = sqlite3_column_count(m_row); c < n; ++c) {
-                if (sqlite3_column_type(m_row, c) == SQLITE_TEXT)
-                    bytes += std::size_t(sqlite3_column_bytes(m_row, c)) +
-                             std::size_t(*sqlite3_column_text(m_row, c) != 0);
-                else
-                    bytes += std::size_t(sqlite3_column_double(m_row, c) > 0);
+        std::string list;
+        for (std::size_t from = 0; from < found.size();) {
+            std::size_t to = from + 1;
+            while (to < found.size() && found[to] > found[to - 1])
+                ++to;
+            list = '[';
+            for (std::size_t i = from; i < to; ++i) {
+                if (i > from)
+                    list += ',';
+                list += std::to_string(found[i]);
+            }
+            list += ']';
+            from = to;
+            sqlite3_reset(m_rows);
+            sqlite3_bind_text(m_rows, 1, list.data(), int(list.size()), SQLITE_STATIC);
+            while (sqlite3_step(m_rows) == SQLITE_ROW) {
+                for (int c : kTextColumns)
+                    bytes += std::size_t(sqlite3_column_bytes(m_rows, c)) +
+                             std::size_t(sqlite3_column_blob(m_rows, c) != nullptr);
+                for (int c : kIntColumns)
+                    bytes += std::size_t(sqlite3_column_int64(m_rows, c) > 0);
+                for (int c : kRealColumns)
+                    bytes += std::size_t(sqlite3_column_double(m_rows, c) > 0);
             }
         }
+        sqlite3_reset(m_rows);
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
         m_sink += bytes;
         return found;
     }
@@ -224,7 +251,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_exact = nullptr, *m_words = nullptr, *m_codes = nullptr, *m_match = nullptr,
-                 *m_row = nullptr;
+                 *m_rows = nullptr;
     std::size_t m_sink = 0;
 };
 
@@ -363,7 +390,8 @@ bool measure(int items, RawResponder &raw, bool &allMet) {
         {QStringLiteral("TRIGER SETİ"), false, false},
         {QStringLiteral("FREN BALATASI ÖN FIAT DOBLO"), false, true},
     };
-    std::printf("\nstock_search: %d items, median of %d runs per query\n", items, kRuns);
+    std::printf("\nstock_search: %d items, median of %d runs per query (%d under 2 ms)\n", items,
+                kRuns, kRunsSmall);
     std::printf("  %-28s %5s %4s %8s %8s %8s | %8s %8s %8s %6s\n", "query", "rows", "same", "wire",
                 "server", "proxy", "sqlite", "exchange", "baseline", "ratio");
     double worst = 0;
@@ -375,7 +403,8 @@ bool measure(int items, RawResponder &raw, bool &allMet) {
         std::vector<double> wire, side, proxy, bare, exchange;
         bool same = true;
         int rows = 0;
-        for (int i = 0; i < kRuns + 1; ++i) { // the first run warms the caches, untimed
+        int runs = kRuns;
+        for (int i = 0; i < runs + 1; ++i) { // the first run warms the caches, untimed
             const double w = wireCall(server.port(), req, buf);
             if (i == 0)
                 raw.setAnswer(std::string(buf.data(), buf.size()));
@@ -403,6 +432,9 @@ bool measure(int items, RawResponder &raw, bool &allMet) {
                        answer == std::string_view(buf.data(), buf.size());
                 for (int r = 0; same && r < rows; ++r)
                     same = t->intValue(r, c) == expected[std::size_t(r)];
+                // Fractions of a millisecond need more runs to a steady median.
+                if (w < 2)
+                    runs = kRunsSmall;
                 continue;
             }
             wire.push_back(w);
