@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -232,9 +233,13 @@ ReadTransaction::ReadTransaction(sqlite3 *db) {
 }
 
 ReadTransaction::~ReadTransaction() {
+    if (!m_db || sqlite3_get_autocommit(m_db))
+        return;
+    // A request stopped at its work limit must still end the transaction.
+    if (std::uncaught_exceptions() > 0)
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     // Nothing was written: ending it either way only releases the snapshot.
-    if (m_db && !sqlite3_get_autocommit(m_db))
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Transaction::Transaction(sqlite3 *db) : m_db(db), m_nested(!sqlite3_get_autocommit(db)) {

@@ -42,6 +42,16 @@ std::unique_ptr<TSonucBilgisi> session(int carino = kAccount) {
     return s;
 }
 
+// The StokAraGetir request as the wire carries it.
+std::string searchRequest(const QString &text, const TSonucBilgisi &s) {
+    JsonWriter w;
+    w.raw("{\"method\":\"TServerMethods1.StokAraGetir\",\"params\":[").string(text).raw(',');
+    int id = 1;
+    s.writeJson(w, id);
+    w.raw("]}");
+    return w.text();
+}
+
 int veren(int carino) {
     return g_sessions.value(userFor(carino)).Sirano();
 }
@@ -154,15 +164,10 @@ private slots:
         auto s = session(carino);
         if (!valid)
             s->SetSIFRE(u"WRONG"_qs);
-        JsonWriter w;
-        w.raw("{\"method\":\"TServerMethods1.StokAraGetir\",\"params\":[").string(text).raw(',');
-        int id = 1;
-        s->writeJson(w, id);
-        w.raw("]}");
-
+        const std::string req = searchRequest(text, *s);
         appserver::Db db(server->dbPath());
         const std::string served =
-            appserver::serverDispatcher().serve(w.text().data(), w.text().size(), db.handle());
+            appserver::serverDispatcher().serve(req.data(), req.size(), db.handle());
         Response old;
         old.result = appserver::stockSearchTable(db.handle(), text, s.get());
         const MethodDecl &m = methodDecl(MethodId::StokAraGetir);
@@ -184,6 +189,18 @@ private slots:
                     t.intValue(r, col(t, "K")) > 0 && t.doubleValue(r, col(t, "KAMPFIYAT")) > 0;
             QVERIFY(campaign);
         }
+    }
+
+    // A search stopped at its work limit ends its read transaction: the worker's next write
+    // must not become part of it.
+    void stoppedSearchLeavesNoTransaction() {
+        appserver::Db db(server->dbPath());
+        appserver::Dispatcher d = appserver::serverDispatcher();
+        d.setWorkLimit(std::chrono::milliseconds(0));
+        const std::string req = searchRequest(u"FREN"_qs, *session());
+        const std::string answer = d.serve(req.data(), req.size(), db.handle());
+        QVERIFY2(answer.find("EDatabaseError") != std::string::npos, answer.c_str());
+        QVERIFY(sqlite3_get_autocommit(db.handle()));
     }
 
     void newAndCampaignLists() {
