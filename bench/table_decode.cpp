@@ -8,6 +8,9 @@
 #include "server/methods.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <simdjson.h>
@@ -17,9 +20,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <random>
 
+#include <fstream>
+#include <malloc.h>
 #include <sys/resource.h>
 
 using namespace zenvo;
@@ -116,6 +122,7 @@ Decoded decodeOnce(const std::string &json, std::size_t len) {
     d.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     d.faults = minorFaults() - f0;
     d.table = std::move(std::get<std::unique_ptr<ResultTable>>(r.result));
+    releaseDecoderMemory(len); // as the proxy does once the call is over
     return d;
 }
 
@@ -292,9 +299,68 @@ void report(const Figures &f) {
                 f.cold / f.main, verdict(f.cold / f.main <= 2.0), f.walk / f.main);
 }
 
+double residentMb() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// In a fresh process: the memory a result costs the client once decoded. The answer's bytes
+// are received into a buffer as the connection does, decoded on a pool thread of the runner,
+// and let go with the connection; the table stays, as the grid keeps it.
+int memoryChild(const char *path) {
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    const std::size_t len = std::size_t(f.size());
+    onRunnerPool(1, [] {}); // the pool's thread exists before, as in a running client
+    const double before = residentMb();
+    std::unique_ptr<ResultTable> table;
+    {
+        std::vector<char> received(len + jsonPadding());
+        f.read(received.data(), qint64(len));
+        onRunnerPool(1, [&] {
+            Response r = decodeResponse(received.data(), len, methodDecl(MethodId::StokAraGetir));
+            table = std::move(std::get<std::unique_ptr<ResultTable>>(r.result));
+        });
+    }
+    releaseDecoderMemory(len);
+    std::printf("%d %.1f\n", table->rowCount(), residentMb() - before);
+    return 0;
+}
+
+void reportMemory(int rows) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("answer.json"));
+    {
+        const std::string json = stockLikeResponse(rows);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(json.data(), qint64(json.size())) < 0)
+            std::exit(1);
+    }
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), path});
+    child.waitForFinished(120000);
+    int got = 0;
+    double mb = 0;
+    if (std::sscanf(child.readAllStandardOutput().constData(), "%d %lf", &got, &mb) != 2 ||
+        got != rows) {
+        std::printf("table_decode: the memory measurement failed\n");
+        std::exit(1);
+    }
+    std::printf("  memory after decoding %d rows in a fresh client: %.1f MB resident above "
+                "the empty one (target <= 60) %s\n",
+                rows, mb, verdict(mb <= 60));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--memory") == 0) {
+        QCoreApplication app(argc, argv);
+        tuneAllocatorForLargeResults();
+        return memoryChild(argv[2]);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -305,7 +371,10 @@ int main(int argc, char **argv) {
     if (sizes.empty())
         sizes = {5000, 100000};
     const int rounds = 7;
-    for (int rows : sizes)
+    for (int rows : sizes) {
         report(measure(rows, rounds));
+        if (rows >= 100000)
+            reportMemory(rows);
+    }
     return 0;
 }

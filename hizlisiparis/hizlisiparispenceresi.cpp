@@ -104,7 +104,7 @@ public:
                 uygun = stokno == stoknoKosulu;
             } else {
                 for (int c : kodSutunlari)
-                    if (!t.isNull(r, c) && normalizeSearchToken(t.stringView(r, c)) == anahtar) {
+                    if (!t.isNull(r, c) && normalizeSearchToken(t.stringValue(r, c)) == anahtar) {
                         uygun = true;
                         break;
                     }

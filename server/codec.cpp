@@ -8,6 +8,7 @@
 
 #include <array>
 #include <limits>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -140,7 +141,7 @@ void decodeRows(od::value &v, ResultTable &t, std::size_t textHint) {
     kinds.reserve(std::size_t(ncols));
     for (int c = 0; c < ncols; ++c)
         kinds.push_back(cellKind(t.field(c).type));
-    // Text never takes more UTF-16 units than its JSON took bytes; untouched room costs nothing.
+    // Text never takes more bytes than its JSON took; what is left is given back at the end.
     t.reserveText(textHint);
     const char *firstRow = nullptr;
     int r = 0;
@@ -226,6 +227,7 @@ void decodeRows(od::value &v, ResultTable &t, std::size_t textHint) {
         t.commitCountedRow();
         ++r;
     }
+    t.fitText();
 }
 
 std::unique_ptr<ResultTable> decodeTable(od::value &v, std::size_t textHint) {
@@ -347,6 +349,9 @@ private:
     std::size_t m_count = 0;
 };
 
+// From this size on, a document's buffers are given back after the call.
+constexpr std::size_t kLargeDocument = std::size_t(8) << 20;
+
 // Parsers shared by every thread: a parser keeps its index and string buffers sized for the
 // largest document it has read, so a thread the pool has just started does not build them again.
 class ParserLease final {
@@ -375,6 +380,12 @@ private:
     static inline std::mutex s_mutex;
     static inline std::vector<std::unique_ptr<od::parser>> s_idle;
     std::unique_ptr<od::parser> m_parser;
+
+public:
+    static void dropLarge(std::size_t capacity) {
+        std::lock_guard lock(s_mutex);
+        std::erase_if(s_idle, [&](const auto &p) { return !p || p->capacity() >= capacity; });
+    }
 };
 
 bool hasTrailing(od::document &doc) {
@@ -392,6 +403,13 @@ od::document iterate(ParserLease &parser, const char *data, std::size_t len) {
 }
 
 } // namespace
+
+void releaseDecoderMemory(std::size_t len) {
+    if (len < kLargeDocument)
+        return;
+    ParserLease::dropLarge(kLargeDocument);
+    ::malloc_trim(0);
+}
 
 std::size_t jsonPadding() {
     return simdjson::SIMDJSON_PADDING;
@@ -583,7 +601,7 @@ void encodeTable(JsonWriter &w, const ResultTable &t) {
             else if (isDoubleStored(ft))
                 w.number(t.doubleValue(r, c));
             else if (ft == FieldType::String)
-                w.string(t.stringView(r, c));
+                w.string(t.utf8View(r, c));
             else
                 w.base64(t.blobValue(r, c));
         }

@@ -56,6 +56,10 @@ std::size_t jsonPadding();
 
 // Client side: {"result":...,"outs":[...]} or {"error":{...}} (throws RemoteError).
 Response decodeResponse(const char *data, std::size_t len, const MethodDecl &m);
+// Once the call that received a document of `len` bytes has let its buffer go: after a large
+// one, the parsers' indexes sized for it and the heap pages freed go back to the system, so a
+// loaded result costs the client its table and not the bytes it came in.
+void releaseDecoderMemory(std::size_t len);
 // Server side: {"method":"TServerMethods1.X","params":[...]}; throws ProtocolError with a
 // message that names the fault.
 Request decodeRequest(const char *data, std::size_t len);

@@ -126,7 +126,11 @@ TServerMethods1Client::TServerMethods1Client(ServerConnection *connection)
         throw std::logic_error("a proxy needs an open connection");
 }
 
-TServerMethods1Client::~TServerMethods1Client() = default;
+TServerMethods1Client::~TServerMethods1Client() {
+    const std::size_t received = m_buffer.capacity();
+    std::vector<char>().swap(m_buffer);
+    releaseDecoderMemory(received);
+}
 
 int TServerMethods1Client::PreparedCommandCount() const {
     return int(std::count(m_prepared.begin(), m_prepared.end(), true));

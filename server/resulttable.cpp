@@ -9,13 +9,14 @@
 #include <malloc.h>
 #include <stdexcept>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace zenvo {
 
 namespace {
+
+QString fromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
 struct TypeName {
     FieldType type;
     const char *name;
@@ -92,7 +93,7 @@ qint64 ResultTable::intValue(int r, int c) const {
     if (isDoubleStored(col.def.type))
         return qint64(col.doubles[std::size_t(r)]);
     if (col.def.type == FieldType::String)
-        return stringView(r, c).trimmed().toLongLong();
+        return fromUtf8(utf8View(r, c)).trimmed().toLongLong();
     return 0;
 }
 
@@ -105,7 +106,7 @@ double ResultTable::doubleValue(int r, int c) const {
     if (isIntegerStored(col.def.type))
         return double(col.ints[std::size_t(r)]);
     if (col.def.type == FieldType::String)
-        return QLocale::c().toDouble(stringView(r, c).trimmed());
+        return QLocale::c().toDouble(fromUtf8(utf8View(r, c)).trimmed());
     return 0;
 }
 
@@ -114,7 +115,7 @@ QString ResultTable::stringValue(int r, int c) const {
     if (col.null(std::size_t(r)))
         return {};
     if (col.def.type == FieldType::String)
-        return stringView(r, c).toString();
+        return fromUtf8(utf8View(r, c));
     if (col.def.type == FieldType::Boolean)
         return col.ints[std::size_t(r)] ? QStringLiteral("True") : QStringLiteral("False");
     if (isIntegerStored(col.def.type))
@@ -124,12 +125,12 @@ QString ResultTable::stringValue(int r, int c) const {
     return QString::fromLatin1(col.blobs[std::size_t(r)].toHex());
 }
 
-QStringView ResultTable::stringView(int r, int c) const {
+std::string_view ResultTable::utf8View(int r, int c) const {
     const Column &col = m_cols[std::size_t(c)];
     if (col.def.type != FieldType::String || col.null(std::size_t(r)))
         return {};
     const auto [start, len] = col.spans[std::size_t(r)];
-    return QStringView(m_text.data() + start, qsizetype(len));
+    return std::string_view(m_text.data() + start, len);
 }
 
 QByteArray ResultTable::blobValue(int r, int c) const {
@@ -167,23 +168,25 @@ void ResultTable::setValue(int r, int c, const QVariant &v) {
         return;
     }
     col.setNullFlag(i, false);
-    if (isIntegerStored(col.def.type))
+    if (isIntegerStored(col.def.type)) {
         col.ints[i] = col.def.type == FieldType::Boolean ? qint64(v.toBool()) : v.toLongLong();
-    else if (isDoubleStored(col.def.type))
+    } else if (isDoubleStored(col.def.type)) {
         col.doubles[i] = v.toDouble();
-    else if (col.def.type == FieldType::String)
-        putText(col, i, v.toString());
-    else
+    } else if (col.def.type == FieldType::String) {
+        const QByteArray u = v.toString().toUtf8();
+        putText(col, i, u.constData(), std::size_t(u.size()));
+    } else {
         col.blobs[i] = v.toByteArray();
+    }
 }
 
-void ResultTable::putText(Column &col, std::size_t row, QStringView v) {
+void ResultTable::putText(Column &col, std::size_t row, const char *utf8, std::size_t len) {
     const std::size_t start = m_text.size();
-    if (start + std::size_t(v.size()) > std::numeric_limits<std::uint32_t>::max())
-        throw std::runtime_error("table text over 4 G characters");
-    std::copy(v.utf16(), v.utf16() + v.size(), m_text.append(std::size_t(v.size())));
-    const std::pair<std::uint32_t, std::uint32_t> span{std::uint32_t(start),
-                                                       std::uint32_t(v.size())};
+    if (start + len > std::numeric_limits<std::uint32_t>::max())
+        throw std::runtime_error("table text over 4 GB");
+    if (len)
+        std::memcpy(m_text.append(len), utf8, len);
+    const std::pair<std::uint32_t, std::uint32_t> span{std::uint32_t(start), std::uint32_t(len)};
     if (row == col.spans.size())
         col.spans.push_back(span);
     else
@@ -265,88 +268,24 @@ ResultTable::Column &ResultTable::stringColumn(int c) {
 
 void ResultTable::appendString(int c, QStringView v) {
     Column &col = stringColumn(c);
-    putText(col, col.spans.size(), v);
+    const QByteArray u = v.toUtf8();
+    putText(col, col.spans.size(), u.constData(), std::size_t(u.size()));
     col.pushFlag();
 }
 
 void ResultTable::appendStringUtf8(int c, const char *utf8, std::size_t len) {
     Column &col = stringColumn(c);
-    // Plain ASCII widens in place; anything else goes through the UTF-8 decoder.
-    const std::size_t start = m_text.size();
-    if (start + len > std::numeric_limits<std::uint32_t>::max())
-        throw std::runtime_error("table text over 4 G characters");
-    char16_t *dst = m_text.append(len);
-    for (std::size_t i = 0; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b >= 0x80) {
-            m_text.shrinkBy(len);
-            putText(col, col.spans.size(), QString::fromUtf8(utf8, qsizetype(len)));
-            col.pushFlag();
-            return;
-        }
-        dst[i] = char16_t(b);
+    const QUtf8StringView text(utf8, qsizetype(len));
+    if (text.isValidUtf8()) {
+        putText(col, col.spans.size(), utf8, len);
+    } else { // what the wire must never carry: malformed sequences become replacement characters
+        const QByteArray u = QString::fromUtf8(text).toUtf8();
+        putText(col, col.spans.size(), u.constData(), std::size_t(u.size()));
     }
-    col.spans.emplace_back(std::uint32_t(start), std::uint32_t(len));
     col.pushFlag();
 }
 
 namespace {
-
-// Widens the leading ASCII bytes of src that are not a backslash, 16 at a time; returns how
-// many it widened (all n when the text has neither).
-inline std::size_t widenPlainAscii(const char *src, std::size_t n, char16_t *dst) {
-    std::size_t i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128(), slash = _mm_set1_epi8('\\');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
-        const int stop = _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, slash)));
-        if (stop)
-            break; // the loop below takes the bytes before the stop
-
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
-    }
-#endif
-    for (; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(src[i]);
-        if (b >= 0x80 || b == '\\')
-            break;
-        dst[i] = char16_t(b);
-    }
-    return i;
-}
-
-// UTF-8 that a JSON parser has already validated, to UTF-16; returns the units written.
-std::size_t widenValidUtf8(const char *src, std::size_t n, char16_t *dst) {
-    const auto *s = reinterpret_cast<const unsigned char *>(src);
-    std::size_t i = 0, k = 0;
-    while (i < n) {
-        const unsigned b = s[i];
-        if (b < 0x80) {
-            const std::size_t run =
-                std::max<std::size_t>(widenPlainAscii(src + i, n - i, dst + k), 1);
-            if (run == 1)
-                dst[k] = char16_t(b); // a backslash: plain text here
-            i += run;
-            k += run;
-        } else if ((b >> 5) == 0x6) {
-            dst[k++] = char16_t(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
-            i += 2;
-        } else if ((b >> 4) == 0xE) {
-            dst[k++] = char16_t(((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
-            i += 3;
-        } else {
-            char32_t cp = ((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) |
-                          ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
-            cp -= 0x10000;
-            dst[k++] = char16_t(0xD800 + (cp >> 10));
-            dst[k++] = char16_t(0xDC00 + (cp & 0x3FF));
-            i += 4;
-        }
-    }
-    return k;
-}
 
 // The value of four hex digits; -1 when a character is not one, read no further than it.
 int hex4(const char *h) {
@@ -365,11 +304,17 @@ int hex4(const char *h) {
     return v;
 }
 
-// Resolves the escapes of a JSON string body (up to its closing quote) into UTF-8; false for a
-// malformed escape. Every escape is checked before it is passed, so reading never goes past
-// the closing quote that the document's structure guarantees.
-bool unescapeJson(const char *p, std::string &out) {
-    out.clear();
+// Resolves the escapes of a JSON string body (up to its closing quote) into UTF-8 at dst;
+// returns the bytes written, kBadEscape for a malformed escape. Every escape is checked before it
+// is passed, so reading never goes past the closing quote that the document's structure guarantees.
+constexpr std::size_t kBadEscape = std::size_t(-1);
+
+std::size_t unescapeJson(const char *p, char *dst) {
+    char *const begin = dst;
+    struct Out {
+        char *&d;
+        void push_back(char ch) { *d++ = ch; }
+    } out{dst};
     for (; *p != '"'; ++p) {
         if (*p != '\\') {
             out.push_back(*p);
@@ -400,13 +345,13 @@ bool unescapeJson(const char *p, std::string &out) {
         case 'u': {
             const int hi = hex4(p + 1);
             if (hi < 0)
-                return false;
+                return kBadEscape;
             char32_t cp = char32_t(hi);
             p += 4;
             if (cp >= 0xD800 && cp < 0xDC00 && p[1] == '\\' && p[2] == 'u') {
                 const int lo = hex4(p + 3);
                 if (lo < 0)
-                    return false;
+                    return kBadEscape;
                 if (lo >= 0xDC00 && lo < 0xE000) {
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (char32_t(lo) - 0xDC00);
                     p += 6;
@@ -432,10 +377,10 @@ bool unescapeJson(const char *p, std::string &out) {
             break;
         }
         default:
-            return false;
+            return kBadEscape;
         }
     }
-    return true;
+    return std::size_t(dst - begin);
 }
 
 } // namespace
@@ -445,23 +390,23 @@ bool ResultTable::appendJsonString(int c, const char *raw, std::size_t len) {
     Q_ASSERT(col.def.type == FieldType::String);
     const std::size_t start = m_text.size();
     if (start + len > std::numeric_limits<std::uint32_t>::max())
-        throw std::runtime_error("table text over 4 G characters");
-    // UTF-16 never needs more units than UTF-8 has bytes; most cells are plain ASCII.
-    char16_t *dst = m_text.append(len);
-    std::size_t written = widenPlainAscii(raw, len, dst);
-    if (written < len) {
-        const std::size_t done = written;
-        if (std::memchr(raw + done, '\\', len - done)) {
-            thread_local std::string unescaped;
-            if (!unescapeJson(raw, unescaped)) {
-                m_text.shrinkBy(len);
-                return false;
-            }
-            written = widenValidUtf8(unescaped.data(), unescaped.size(), dst);
-        } else {
-            written = done + widenValidUtf8(raw + done, len - done, dst + done);
+        throw std::runtime_error("table text over 4 GB");
+    // The document's UTF-8 is validated: the text is copied as it is unless it has escapes,
+    // and resolved escapes never take more bytes than they were written with.
+    char *dst = m_text.append(len);
+    std::size_t written = len;
+    if (const void *slash = std::memchr(raw, '\\', len)) {
+        const std::size_t plain = std::size_t(static_cast<const char *>(slash) - raw);
+        std::memcpy(dst, raw, plain);
+        written = unescapeJson(raw + plain, dst + plain);
+        if (written == kBadEscape) {
+            m_text.shrinkBy(len);
+            return false;
         }
+        written += plain;
         m_text.shrinkBy(len - written);
+    } else {
+        std::memcpy(dst, raw, len);
     }
     col.spans.emplace_back(std::uint32_t(start), std::uint32_t(written));
     col.pushFlag();
@@ -530,7 +475,7 @@ void ResultTable::clear() {
 ResultTable::TextArena::TextArena(const TextArena &o) {
     reserve(o.m_size);
     if (o.m_size)
-        std::memcpy(m_data, o.m_data, o.m_size * sizeof(char16_t));
+        std::memcpy(m_data, o.m_data, o.m_size);
     m_size = o.m_size;
 }
 
@@ -544,21 +489,30 @@ void ResultTable::TextArena::swap(TextArena &o) noexcept {
     std::swap(m_cap, o.m_cap);
 }
 
-void ResultTable::TextArena::reserve(std::size_t units) {
-    if (units <= m_cap)
+void ResultTable::TextArena::reserve(std::size_t bytes) {
+    if (bytes <= m_cap)
         return;
-    auto *p = static_cast<char16_t *>(std::realloc(m_data, units * sizeof(char16_t)));
+    auto *p = static_cast<char *>(std::realloc(m_data, bytes));
     if (!p)
         throw std::bad_alloc();
     m_data = p;
-    m_cap = units;
+    m_cap = bytes;
 }
 
-char16_t *ResultTable::TextArena::append(std::size_t units) {
-    if (m_size + units > m_cap)
-        reserve(std::max(m_size + units, m_cap * 2 + 256));
-    char16_t *at = m_data + m_size;
-    m_size += units;
+void ResultTable::TextArena::fit() {
+    if (m_size == m_cap || m_size == 0)
+        return;
+    if (auto *p = static_cast<char *>(std::realloc(m_data, m_size))) {
+        m_data = p;
+        m_cap = m_size;
+    }
+}
+
+char *ResultTable::TextArena::append(std::size_t bytes) {
+    if (m_size + bytes > m_cap)
+        reserve(std::max(m_size + bytes, m_cap * 2 + 256));
+    char *at = m_data + m_size;
+    m_size += bytes;
     return at;
 }
 

@@ -60,9 +60,9 @@ public:
     qint64 intValue(int r, int c) const;     // any numeric or boolean column; 0 for null
     double doubleValue(int r, int c) const;  // any numeric or boolean column; 0 for null
     QString stringValue(int r, int c) const; // text form of any column; empty for null
-    // A string column's text without a copy; valid until the table changes. Empty for null
-    // cells and for other column kinds.
-    QStringView stringView(int r, int c) const;
+    // A string column's UTF-8 text without a copy; valid until the table changes. Empty for
+    // null cells and for other column kinds.
+    std::string_view utf8View(int r, int c) const;
     QByteArray blobValue(int r, int c) const; // blob column bytes
     QVariant value(int r, int c) const;       // null QVariant for a null cell
     void setValue(int r, int c, const QVariant &v);
@@ -97,8 +97,10 @@ public:
     // in a document whose structure and UTF-8 are validated: escapes are resolved. False, and
     // nothing appended, for a malformed escape.
     [[nodiscard]] bool appendJsonString(int c, const char *raw, std::size_t len);
-    // Room for this many UTF-16 units of text before the arena grows.
-    void reserveText(std::size_t units) { m_text.reserve(units); }
+    // Room for this many bytes of text before the arena grows; fitText() gives back what a
+    // generous reservation did not use.
+    void reserveText(std::size_t bytes) { m_text.reserve(bytes); }
+    void fitText() { m_text.fit(); }
     void appendBlob(int c, QByteArray v);
     // Closes the row; throws std::runtime_error when a column got no value or two.
     void commitRow();
@@ -144,8 +146,9 @@ private:
             ++count;
         }
     };
-    // UTF-16 text of every string cell of the table, back to back. An edited cell appends its
-    // new text, so no cell ever moves.
+    // UTF-8 text of every string cell of the table, back to back: what arrives on the wire,
+    // copied, and half the size of UTF-16 for the mostly Latin text of our tables. An edited
+    // cell appends its new text, so no cell ever moves.
     class TextArena final {
     public:
         TextArena() = default;
@@ -157,20 +160,21 @@ private:
         }
         ~TextArena();
         void swap(TextArena &o) noexcept;
-        const char16_t *data() const { return m_data; }
+        const char *data() const { return m_data; }
         std::size_t size() const { return m_size; }
-        void reserve(std::size_t units);
-        char16_t *append(std::size_t units); // room for `units` more, uninitialised
-        void shrinkBy(std::size_t units) { m_size -= units; }
+        void reserve(std::size_t bytes);
+        void fit();
+        char *append(std::size_t bytes); // room for `bytes` more, uninitialised
+        void shrinkBy(std::size_t bytes) { m_size -= bytes; }
         void clear() { m_size = 0; }
 
     private:
-        char16_t *m_data = nullptr;
+        char *m_data = nullptr;
         std::size_t m_size = 0, m_cap = 0;
     };
 
     static void pushDefault(Column &col);
-    void putText(Column &col, std::size_t row, QStringView v);
+    void putText(Column &col, std::size_t row, const char *utf8, std::size_t len);
     Column &stringColumn(int c);
     std::vector<Column> m_cols;
     TextArena m_text;

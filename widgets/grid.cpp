@@ -748,11 +748,11 @@ int Grid::numberWidth(int column) const {
             return 0;
         bool digits = false;
         for (int i = 0; i < n; ++i) {
-            const QStringView v = table->stringView(rows[std::size_t(i)], field);
-            for (const QChar ch : v)
-                if (!ch.isDigit())
+            const std::string_view v = table->utf8View(rows[std::size_t(i)], field);
+            for (const char ch : v)
+                if (ch < '0' || ch > '9')
                     return 0;
-            digits = digits || !v.isEmpty();
+            digits = digits || !v.empty();
         }
         if (!digits)
             return 0;
@@ -1052,11 +1052,12 @@ bool Grid::locate(QStringView field, const QVariant &value) {
          value.typeId() == QMetaType::Double || value.typeId() == QMetaType::UInt ||
          value.typeId() == QMetaType::ULongLong);
     const double number = value.toDouble();
-    const QString text = value.toString();
+    const QByteArray text = value.toString().toUtf8();
     for (int r : m_model->dataRows()) {
         if (m_table->isNull(r, fc))
             continue;
-        if (numeric ? m_table->doubleValue(r, fc) == number : m_table->stringView(r, fc) == text)
+        if (numeric ? m_table->doubleValue(r, fc) == number
+                    : m_table->utf8View(r, fc) == std::string_view(text.constData(), text.size()))
             return focusRow(r);
     }
     return false;

@@ -375,21 +375,33 @@ quint64 doubleImage(double v) {
     return bits >> 63 ? ~bits : bits | (quint64(1) << 63);
 }
 
-std::uint32_t textHash(QStringView text) {
-    const auto *units = text.utf16();
-    const auto n = std::size_t(text.size());
+// A hash of a text's units, 8 bytes at a time: UTF-16 of a drawn column, UTF-8 of the table.
+template <typename Unit> std::uint32_t textHash(const Unit *units, std::size_t n) {
     quint64 h = n * 0x9E3779B97F4A7C15u;
     std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
+    constexpr std::size_t kPerWord = sizeof(quint64) / sizeof(Unit);
+    for (; i + kPerWord <= n; i += kPerWord) {
         quint64 word;
         std::memcpy(&word, units + i, sizeof word);
         h = (h ^ word) * 0xFF51AFD7ED558CCDu;
         h ^= h >> 29;
     }
     for (; i < n; ++i)
-        h = (h ^ units[i]) * 0xC4CEB9FE1A85EC53u;
+        h = (h ^ quint64(units[i])) * 0xC4CEB9FE1A85EC53u;
     h ^= h >> 32;
     return std::uint32_t(h);
+}
+std::uint32_t textHash(QStringView text) {
+    return textHash(text.utf16(), std::size_t(text.size()));
+}
+std::uint32_t textHash(std::string_view text) {
+    return textHash(reinterpret_cast<const unsigned char *>(text.data()), text.size());
+}
+QString toText(QStringView text) {
+    return text.toString();
+}
+QString toText(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // Ranks of texts by collation key, without building the keys: the texts are sorted 16 key
@@ -401,6 +413,8 @@ void rankTexts(int rows, const std::vector<std::uint8_t> &nulls, TextOf textOf,
     // The work is bound by memory reads: the texts are read once, in table order, and the
     // places read at random are fetched ahead. Equal texts are found by hashing, so that each
     // distinct text is sorted once.
+    // Equal texts are equal in the table's UTF-8 too: only the distinct ones become UTF-16.
+    using View = decltype(textOf(0));
     const Collation collation;
     struct Entry {
         std::array<quint64, 4> chunk;
@@ -411,6 +425,8 @@ void rankTexts(int rows, const std::vector<std::uint8_t> &nulls, TextOf textOf,
     };
     std::vector<Entry> entries; // per distinct text, in the order of first appearance
     entries.reserve(std::size_t(rows));
+    std::vector<View> seen;             // per distinct text, as the rows give it
+    std::vector<QString> distinctTexts; // per distinct text, what the entry points into
     std::vector<std::uint32_t> idOf(std::size_t(rows), 0);
     {
         std::size_t capacity = 16;
@@ -419,7 +435,7 @@ void rankTexts(int rows, const std::vector<std::uint8_t> &nulls, TextOf textOf,
         const std::size_t mask = capacity - 1;
         std::vector<std::pair<std::uint32_t, int>> buckets(capacity, {0, -1}); // hash, id
         constexpr int kAhead = 16;
-        std::array<QStringView, 2 * kAhead> aheadText;
+        std::array<View, 2 * kAhead> aheadText;
         std::array<std::uint32_t, 2 * kAhead> aheadHash{};
         auto isNull = [&](int r) { return !nulls.empty() && nulls[std::size_t(r)]; };
         auto readAhead = [&](int r) {
@@ -438,18 +454,21 @@ void rankTexts(int rows, const std::vector<std::uint8_t> &nulls, TextOf textOf,
             if (isNull(r))
                 continue;
             const auto slot = std::size_t(r % (2 * kAhead));
-            const QStringView text = aheadText[slot];
+            const View text = aheadText[slot];
             const std::uint32_t hash = aheadHash[slot];
             std::size_t i = hash & mask;
             while (buckets[i].second >= 0 &&
-                   (buckets[i].first != hash ||
-                    entries[std::size_t(buckets[i].second)].view() != text))
+                   (buckets[i].first != hash || seen[std::size_t(buckets[i].second)] != text))
                 i = (i + 1) & mask;
             if (buckets[i].second < 0) {
                 const auto id = std::uint32_t(entries.size());
                 buckets[i] = {hash, int(id)};
-                entries.push_back(
-                    {collation.chunk(text, 0), text.utf16(), std::uint32_t(text.size()), id});
+                seen.push_back(text);
+                distinctTexts.push_back(toText(text)); // moves keep a QString's data in place
+                const QString &t = distinctTexts.back();
+                entries.push_back({collation.chunk(t, 0),
+                                   reinterpret_cast<const char16_t *>(t.utf16()),
+                                   std::uint32_t(t.size()), id});
             }
             idOf[std::size_t(r)] = std::uint32_t(buckets[i].second);
         }
@@ -581,7 +600,7 @@ const GridModel::SortKey &GridModel::sortKey(int column) const {
     } else if (type == FieldType::String) {
         key.rank.assign(std::size_t(n), 0);
         rankTexts(
-            n, nulls, [&](int r) { return m_table->stringView(r, fc); }, key.rank, key.distinct);
+            n, nulls, [&](int r) { return m_table->utf8View(r, fc); }, key.rank, key.distinct);
         key.valid = true;
     }
     return key;
@@ -717,14 +736,21 @@ void GridModel::markColumn(int column, const QSet<QString> &texts,
         }
     };
     if (type == FieldType::String && isTextKind(col.kind)) {
-        // The chosen texts by hash: a cell's text is looked up without a copy.
-        std::vector<std::pair<std::uint32_t, QStringView>> chosen;
-        chosen.reserve(std::size_t(texts.size()));
+        // The chosen texts by hash, in the table's UTF-8: a cell's text is looked up without a
+        // copy.
+        std::vector<QByteArray> utf8;
+        utf8.reserve(std::size_t(texts.size()));
         for (const QString &text : texts)
-            chosen.emplace_back(textHash(text), text);
+            utf8.push_back(text.toUtf8());
+        std::vector<std::pair<std::uint32_t, std::string_view>> chosen;
+        chosen.reserve(utf8.size());
+        for (const QByteArray &text : utf8) {
+            const std::string_view v(text.constData(), std::size_t(text.size()));
+            chosen.emplace_back(textHash(v), v);
+        }
         std::sort(chosen.begin(), chosen.end(),
                   [](const auto &a, const auto &b) { return a.first < b.first; });
-        auto isChosen = [&](QStringView text) {
+        auto isChosen = [&](std::string_view text) {
             const std::uint32_t hash = textHash(text);
             auto it = std::lower_bound(
                 chosen.begin(), chosen.end(), hash,
@@ -737,7 +763,7 @@ void GridModel::markColumn(int column, const QSet<QString> &texts,
         for (int r = 0; r < n; ++r) {
             auto &p = pass[std::size_t(r)];
             if (p)
-                p = m_table->isNull(r, fc) ? blankAllowed : isChosen(m_table->stringView(r, fc));
+                p = m_table->isNull(r, fc) ? blankAllowed : isChosen(m_table->utf8View(r, fc));
         }
     } else if (isIntegerStored(type)) {
         QHash<qint64, bool> memo;

@@ -72,6 +72,33 @@ private slots:
         QCOMPARE(t.rowCount(), 0);
     }
 
+    // Text cells hold UTF-8: an edit replaces a cell's text, and bytes that are not UTF-8 (a
+    // database can hold them) become replacement characters before they can reach the wire.
+    void textCellsAcrossEditsAndTheWire() {
+        ResultTable t;
+        t.addField({QStringLiteral("S"), FieldType::String, 20});
+        const std::string name = "FREN \xC3\x96N", bad = "A\xFF\xC3"
+                                                         "B";
+        t.appendStringUtf8(0, name.data(), name.size());
+        t.commitRow();
+        t.appendStringUtf8(0, bad.data(), bad.size());
+        t.commitRow();
+        t.appendString(0, u"ŞİŞE");
+        t.commitRow();
+        t.setValue(0, 0, QStringLiteral("ÇAĞ"));
+        const QStringList want{u"ÇAĞ"_qs, u"A\uFFFD\uFFFDB"_qs, u"ŞİŞE"_qs};
+        JsonWriter w;
+        w.raw(R"({"result":)");
+        encodeTable(w, t);
+        w.raw(R"(,"outs":[]})");
+        const Response r = decode(w.buffer(), MethodId::TeslimVer);
+        const auto &back = *std::get<std::unique_ptr<ResultTable>>(r.result);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(t.stringValue(row, 0), want[row]);
+            QCOMPARE(back.stringValue(row, 0), want[row]);
+        }
+    }
+
     void sayiFormatlaOnlyPlainDoubles() {
         ResultTable t;
         const FieldType types[] = {FieldType::Double,  FieldType::Currency, FieldType::Bcd,
@@ -109,8 +136,8 @@ private slots:
         QVERIFY(t.isNull(1, 0) && t.isNull(1, 1));
     }
 
-    // Table text around the 16-byte blocks the decoder widens: plain runs, non-ASCII letters
-    // and escapes on either side of a block edge, blanks between a string and the next token.
+    // Table text: plain runs, non-ASCII letters and escapes at the start, the middle and the
+    // end of a cell, blanks between a string and the next token.
     void tableText_data() {
         QTest::addColumn<QByteArray>("cell"); // the cell's JSON, as it stands in the row
         QTest::addColumn<QString>("text");

@@ -31,7 +31,7 @@ void readBack(const ResultTable &t) {
                 continue;
             switch (t.field(c).type) {
             case FieldType::String:
-                sink = sink + std::size_t(t.stringView(r, c).size()) +
+                sink = sink + std::size_t(t.utf8View(r, c).size()) +
                        std::size_t(t.stringValue(r, c).size());
                 break;
             case FieldType::Blob:
