@@ -45,7 +45,10 @@
 // search_tokens     TOKEN -> STOK_STOKNO for the item's code tokens only (codes, barcodes,
 //                   OEM and maker numbers): exact code matches, and the code side of the
 //                   vocabulary that expands a search word into the tokens it starts.
-// search_words      TOKEN: every distinct word token (names, makes, models, makers).
+// search_words      TOKEN, ITEMS: every distinct word token (names, makes, models, makers) and
+//                   the items that have it as a word: a bit set, bit n (bit n % 64 of the
+//                   little-endian 64-bit unit n / 64) for STOK_STOKNO n; NULL when stock
+//                   numbers are too large for bit sets (the search then uses search_index).
 // delivery_kinds    ID, ADI.   cargo_kinds: ID, ADI.
 // cargo_firms       SIRANO, KARGOTURU (cargo kind ID), ADI, UYARI (warning shown when chosen).
 // order_statuses    DURUM -> ADI: 2 received, 3 approved, 4 seen, 5 partly prepared,
@@ -89,7 +92,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -212,8 +219,9 @@ CREATE TABLE IF NOT EXISTS search_tokens (
     PRIMARY KEY (TOKEN, STOK_STOKNO)
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS search_words (
-    TOKEN TEXT PRIMARY KEY
-) WITHOUT ROWID;
+    TOKEN TEXT NOT NULL UNIQUE,
+    ITEMS BLOB
+);
 CREATE VIRTUAL TABLE IF NOT EXISTS search_index USING fts5(
     TOKENS, content='', columnsize=0, detail=none, prefix='2 3', tokenize='ascii'
 );
@@ -460,6 +468,86 @@ QByteArray prefixExpression(sqlite3 *db, const QString &prefix) {
     return e + ')';
 }
 
+// Stock numbers as a bit set.
+class ItemSet {
+public:
+    bool empty() const {
+        return std::all_of(m_bits.begin(), m_bits.end(), [](std::uint64_t u) { return u == 0; });
+    }
+    void add(int no) {
+        if (no < 0)
+            return;
+        const std::size_t unit = std::size_t(no) / 64;
+        if (unit >= m_bits.size())
+            m_bits.resize(unit + 1);
+        m_bits[unit] |= std::uint64_t(1) << (no % 64);
+    }
+    // Units as stored: little-endian 64-bit words.
+    void unite(const char *bytes, std::size_t size) {
+        const std::size_t n = size / 8;
+        if (n > m_bits.size())
+            m_bits.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint64_t u;
+            std::memcpy(&u, bytes + i * 8, 8);
+            m_bits[i] |= u;
+        }
+    }
+    void unite(const ItemSet &o) {
+        if (o.m_bits.size() > m_bits.size())
+            m_bits.resize(o.m_bits.size());
+        for (std::size_t i = 0; i < o.m_bits.size(); ++i)
+            m_bits[i] |= o.m_bits[i];
+    }
+    void intersect(const ItemSet &o) {
+        if (m_bits.size() > o.m_bits.size())
+            m_bits.resize(o.m_bits.size());
+        for (std::size_t i = 0; i < m_bits.size(); ++i)
+            m_bits[i] &= o.m_bits[i];
+    }
+    // Calls f with each number, ascending, while f returns true.
+    template <class F> void forEach(F &&f) const {
+        for (std::size_t i = 0; i < m_bits.size(); ++i) {
+            for (std::uint64_t u = m_bits[i]; u; u &= u - 1) {
+                if (!f(int(i * 64 + std::size_t(std::countr_zero(u)))))
+                    return;
+            }
+        }
+    }
+
+private:
+    std::vector<std::uint64_t> m_bits;
+};
+
+// The items with a token that starts with prefix, from the bit sets of its word terms and
+// the rows of its code terms; nothing when the prefix starts more than kMaxExpansion terms
+// or a word term has no bit set.
+std::optional<ItemSet> itemsStarting(sqlite3 *db, const QByteArray &prefix) {
+    const QList<QByteArray> terms = termsStarting(db, prefix);
+    if (terms.size() > kMaxExpansion)
+        return std::nullopt;
+    ItemSet items;
+    Stmt word(db, "SELECT ITEMS FROM search_words WHERE TOKEN = ?1");
+    Stmt code(db, "SELECT STOK_STOKNO FROM search_tokens WHERE TOKEN = ?1");
+    for (const QByteArray &t : terms) {
+        word.reset();
+        bindLatin1(word.handle(), 1, t);
+        if (word.step()) {
+            if (word.isNull(0))
+                return std::nullopt;
+            const std::string_view bits = word.utf8(0);
+            if (bits.size() % 8 != 0)
+                throw DbError("search: the item set of " + t.toStdString() + " is damaged");
+            items.unite(bits.data(), bits.size());
+        }
+        code.reset();
+        bindLatin1(code.handle(), 1, t);
+        while (code.step())
+            items.add(code.integer(0));
+    }
+    return items;
+}
+
 } // namespace
 
 void createSchema(sqlite3 *db) {
@@ -563,7 +651,6 @@ std::vector<int> searchStockNumbers(sqlite3 *db, QStringView text, int limit) {
         return found;
     }
 
-    QByteArray query = prefixExpression(db, whole);
     // The first few distinct words: more narrow nothing a person would look for, and each
     // costs an index lookup. Read no further than that: a flood of words costs no more than a
     // few.
@@ -575,9 +662,45 @@ std::vector<int> searchStockNumbers(sqlite3 *db, QStringView text, int limit) {
             words.append(std::move(w));
         return words.size() < kMaxSearchWords || pieces < 2;
     });
-    if (pieces > 1) {
+    if (pieces < 2)
+        words.clear();
+
+    // Every prefix expands into a few terms: the items are those of the terms' bit sets and
+    // code rows, and the words' sets are intersected without reading any list whole.
+    if (std::optional<ItemSet> all = itemsStarting(db, wholeLatin1)) {
+        bool complete = true;
+        if (!words.isEmpty()) {
+            std::optional<ItemSet> both;
+            for (const QString &w : std::as_const(words)) {
+                std::optional<ItemSet> next = itemsStarting(db, w.toLatin1());
+                if (!next) {
+                    complete = false;
+                    break;
+                }
+                if (both)
+                    both->intersect(*next);
+                else
+                    both = std::move(next);
+                if (both->empty())
+                    break;
+            }
+            if (complete)
+                all->unite(*both);
+        }
+        if (complete) {
+            all->forEach([&](int no) {
+                if (!std::binary_search(found.begin(), found.begin() + std::ptrdiff_t(exact), no))
+                    found.push_back(no);
+                return limit <= 0 || found.size() < std::size_t(limit);
+            });
+            return found;
+        }
+    }
+
+    QByteArray query = prefixExpression(db, whole);
+    if (!words.isEmpty()) {
         QByteArray all;
-        for (const QString &w : words) {
+        for (const QString &w : std::as_const(words)) {
             const QByteArray e = prefixExpression(db, w);
             if (e.isEmpty()) { // a word nothing starts: no item has them all
                 all.clear();
@@ -653,8 +776,17 @@ void SearchIndexWriter::add(int stockNo, const ItemSearchText &item) {
     for (const QString &t : itemSearchTokens(item)) {
         const QByteArray token = t.toLatin1();
         all += (all.isEmpty() ? "" : " ") + token;
-        if (!codes.contains(token))
-            m_words.insert(token);
+        if (codes.contains(token))
+            continue;
+        std::vector<std::uint64_t> &bits = m_words[token];
+        if (stockNo >= 0 && stockNo < kMaxBitSetItem) {
+            const std::size_t unit = std::size_t(stockNo) / 64;
+            if (unit >= bits.size())
+                bits.resize(unit + 1);
+            bits[unit] |= std::uint64_t(1) << (stockNo % 64);
+        } else {
+            m_bitSets = false;
+        }
     }
     sqlite3_bind_int(m_index, 1, stockNo);
     bindLatin1(m_index, 2, all);
@@ -662,10 +794,20 @@ void SearchIndexWriter::add(int stockNo, const ItemSearchText &item) {
 }
 
 void SearchIndexWriter::finish() {
-    Prepared word(m_db, "INSERT OR IGNORE INTO search_words (TOKEN) VALUES (?1)");
-    for (const QByteArray &w : std::as_const(m_words)) {
+    Prepared word(m_db, "INSERT INTO search_words (TOKEN, ITEMS) VALUES (?1, ?2)");
+    for (auto it = m_words.cbegin(); it != m_words.cend(); ++it) {
         sqlite3_reset(word.s);
-        bindLatin1(word.s, 1, w);
+        bindLatin1(word.s, 1, it.key());
+        const std::vector<std::uint64_t> &bits = it.value();
+        if (m_bitSets) {
+            std::string bytes(bits.size() * 8, '\0'); // little-endian units
+            for (std::size_t i = 0; i < bits.size(); ++i)
+                for (int b = 0; b < 8; ++b)
+                    bytes[i * 8 + std::size_t(b)] = char((bits[i] >> (8 * b)) & 0xff);
+            sqlite3_bind_blob(word.s, 2, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_null(word.s, 2);
+        }
         if (sqlite3_step(word.s) != SQLITE_DONE)
             fail(m_db, "search index");
     }

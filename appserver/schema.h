@@ -3,11 +3,12 @@
 #include "server/codefold.h"
 
 #include <QByteArray>
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <cstdint>
 #include <vector>
 
 struct sqlite3;
@@ -68,7 +69,11 @@ private:
     sqlite3 *m_db;
     sqlite3_stmt *m_code = nullptr;
     sqlite3_stmt *m_index = nullptr;
-    QSet<QByteArray> m_words;
+    // Word tokens and the items that have them, as bit sets; stock numbers from
+    // kMaxBitSetItem on leave the sets out.
+    static constexpr int kMaxBitSetItem = 1 << 24;
+    QHash<QByteArray, std::vector<std::uint64_t>> m_words;
+    bool m_bitSets = true;
 };
 
 // Empties the search index; a refilled catalogue is indexed through SearchIndexWriter.

@@ -380,16 +380,23 @@ private slots:
     // A missing or broken index is an error, never an empty or partial answer.
     void brokenIndexIsAnError_data() {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("index dropped") << u"DROP TABLE search_index"_qs;
-        QTest::newRow("index pages lost") << u"DELETE FROM search_index_data WHERE id > 10"_qs;
-        QTest::newRow("vocabulary dropped") << u"DROP TABLE search_words"_qs;
+        QTest::addColumn<QString>("text"); // one that needs the damaged part
+        // A prefix of every barcode starts too many terms to expand: the full-text index.
+        QTest::newRow("index dropped") << u"DROP TABLE search_index"_qs << u"869"_qs;
+        QTest::newRow("index pages lost")
+            << u"DELETE FROM search_index_data WHERE id > 10"_qs << u"869"_qs;
+        QTest::newRow("vocabulary dropped") << u"DROP TABLE search_words"_qs << u"fren balata"_qs;
+        QTest::newRow("item set cut")
+            << u"UPDATE search_words SET ITEMS = x'0102' WHERE TOKEN = 'FREN'"_qs
+            << u"fren balata"_qs;
     }
     void brokenIndexIsAnError() {
         QFETCH(QString, damage);
+        QFETCH(QString, text);
         DbPtr db = demoDb(50, 1);
         QCOMPARE(sqlite3_exec(db.get(), damage.toUtf8().constData(), nullptr, nullptr, nullptr),
                  SQLITE_OK);
-        QVERIFY_THROWS_EXCEPTION(DbError, searchStockNumbers(db.get(), u"fren balata"_qs));
+        QVERIFY_THROWS_EXCEPTION(DbError, searchStockNumbers(db.get(), text));
     }
 
     void usersAndMachines() {
