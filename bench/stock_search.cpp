@@ -29,14 +29,18 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -51,11 +55,18 @@ constexpr int kRuns = 15;
 constexpr int kRunsSmall = 101; // for queries under 2 ms
 constexpr int kExpansion = 16;  // terms a word expands into before it is looked up as a prefix
 // Raise when the demo catalogue's content changes without a schema change.
-constexpr int kDataVersion = 2;
+constexpr int kDataVersion = 3;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Processor time of the calling thread: what serve() costs when other processes take turns.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double msSince(Clock::time_point t0) {
@@ -112,6 +123,8 @@ constexpr int kTextColumns[] = {1, 2, 3, 4, 5, 6, 8, 9, 12, 13, 14, 15, 16, 17, 
 constexpr int kIntColumns[] = {0, 7, 10, 11, 22, 27, 28};
 constexpr int kRealColumns[] = {20, 23, 24, 25, 26};
 
+using Bits = std::vector<std::uint64_t>;
+
 // The plain SQLite baseline: the statements the server runs, prepared once, no Qt types.
 class Baseline {
 public:
@@ -119,6 +132,7 @@ public:
         sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_exec(m_db, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
         prepare(m_exact, "SELECT STOK_STOKNO FROM search_tokens WHERE TOKEN = ?1");
+        prepare(m_wordSet, "SELECT ITEMS FROM search_words WHERE TOKEN = ?1");
         prepare(m_words,
                 "SELECT TOKEN FROM search_words WHERE TOKEN >= ?1 AND TOKEN < ?2 LIMIT ?3");
         prepare(m_codes,
@@ -134,7 +148,7 @@ public:
                 " WHERE STOK_STOKNO IN (SELECT value FROM json_each(?1)) ORDER BY STOK_STOKNO");
     }
     ~Baseline() {
-        for (sqlite3_stmt *s : {m_exact, m_words, m_codes, m_match, m_rows})
+        for (sqlite3_stmt *s : {m_exact, m_wordSet, m_words, m_codes, m_match, m_rows})
             sqlite3_finalize(s);
         sqlite3_close(m_db);
     }
@@ -144,29 +158,70 @@ public:
         sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
         std::vector<int> found = ids(m_exact, q.whole);
         const std::size_t exact = found.size();
-        std::string query = expression(q.whole);
-        if (!q.words.empty()) {
-            std::string all;
-            for (const std::string &w : q.words) {
-                const std::string e = expression(w);
-                if (e.empty()) {
-                    all.clear();
-                    break;
+        auto add = [&](int no) {
+            if (!std::binary_search(found.begin(), found.begin() + std::ptrdiff_t(exact), no))
+                found.push_back(no);
+        };
+        // Bit sets when every prefix expands into a few terms.
+        bool done = false;
+        Bits all;
+        if (found.size() < std::size_t(kLimit) && bits(q.whole, all)) {
+            bool complete = true;
+            if (!q.words.empty()) {
+                Bits both;
+                for (std::size_t i = 0; i < q.words.size(); ++i) {
+                    Bits next;
+                    if (!bits(q.words[i], next)) {
+                        complete = false;
+                        break;
+                    }
+                    if (i == 0) {
+                        both.swap(next);
+                    } else {
+                        both.resize(std::min(both.size(), next.size()));
+                        for (std::size_t k = 0; k < both.size(); ++k)
+                            both[k] &= next[k];
+                    }
+                    if (std::all_of(both.begin(), both.end(), [](std::uint64_t u) { return !u; }))
+                        break;
                 }
-                all += (all.empty() ? "(" : " AND ") + e;
+                if (complete) {
+                    all.resize(std::max(all.size(), both.size()));
+                    for (std::size_t k = 0; k < both.size(); ++k)
+                        all[k] |= both[k];
+                }
             }
-            if (!all.empty())
-                query += (query.empty() ? "" : " OR ") + all + ')';
+            if (complete) {
+                done = true;
+                for (std::size_t k = 0; k < all.size() && found.size() < std::size_t(kLimit); ++k)
+                    for (std::uint64_t u = all[k]; u && found.size() < std::size_t(kLimit);
+                         u &= u - 1)
+                        add(int(k * 64 + std::size_t(std::countr_zero(u))));
+            }
+        }
+        std::string query;
+        if (!done) {
+            query = expression(q.whole);
+            if (!q.words.empty()) {
+                std::string and_;
+                for (const std::string &w : q.words) {
+                    const std::string e = expression(w);
+                    if (e.empty()) {
+                        and_.clear();
+                        break;
+                    }
+                    and_ += (and_.empty() ? "(" : " AND ") + e;
+                }
+                if (!and_.empty())
+                    query += (query.empty() ? "" : " OR ") + and_ + ')';
+            }
         }
         if (!query.empty() && found.size() < std::size_t(kLimit)) {
             sqlite3_reset(m_match);
             sqlite3_bind_text(m_match, 1, query.data(), int(query.size()), SQLITE_STATIC);
             sqlite3_bind_int(m_match, 2, kLimit + int(exact));
-            while (found.size() < std::size_t(kLimit) && sqlite3_step(m_match) == SQLITE_ROW) {
-                const int no = sqlite3_column_int(m_match, 0);
-                if (!std::binary_search(found.begin(), found.begin() + std::ptrdiff_t(exact), no))
-                    found.push_back(no);
-            }
+            while (found.size() < std::size_t(kLimit) && sqlite3_step(m_match) == SQLITE_ROW)
+                add(sqlite3_column_int(m_match, 0));
         }
         if (found.size() > std::size_t(kLimit))
             found.resize(kLimit);
@@ -217,8 +272,8 @@ private:
             out.push_back(sqlite3_column_int(s, 0));
         return out;
     }
-    // The index terms that start with prefix, as the server expands a word.
-    std::string expression(const std::string &prefix) {
+    // The index terms that start with prefix, up to kExpansion + 1, as the server finds them.
+    std::vector<std::string> terms(const std::string &prefix) {
         const std::string end = prefixEnd(prefix);
         std::vector<std::string> terms;
         sqlite3_reset(m_words);
@@ -239,6 +294,40 @@ private:
             if (std::find(terms.begin(), terms.end(), t) == terms.end())
                 terms.push_back(std::move(t));
         }
+        return terms;
+    }
+    // The items of a prefix from the terms' bit sets and code rows; false when it expands
+    // into too many terms.
+    bool bits(const std::string &prefix, Bits &out) {
+        const std::vector<std::string> ts = terms(prefix);
+        if (ts.size() > std::size_t(kExpansion))
+            return false;
+        for (const std::string &t : ts) {
+            sqlite3_reset(m_wordSet);
+            sqlite3_bind_text(m_wordSet, 1, t.data(), int(t.size()), SQLITE_STATIC);
+            if (sqlite3_step(m_wordSet) == SQLITE_ROW) {
+                if (sqlite3_column_type(m_wordSet, 0) == SQLITE_NULL)
+                    return false;
+                const auto *p = static_cast<const char *>(sqlite3_column_blob(m_wordSet, 0));
+                const std::size_t n = std::size_t(sqlite3_column_bytes(m_wordSet, 0)) / 8;
+                out.resize(std::max(out.size(), n));
+                for (std::size_t k = 0; k < n; ++k) {
+                    std::uint64_t u;
+                    std::memcpy(&u, p + k * 8, 8);
+                    out[k] |= u;
+                }
+            }
+            for (int no : ids(m_exact, t)) {
+                const std::size_t k = std::size_t(no) / 64;
+                out.resize(std::max(out.size(), k + 1));
+                out[k] |= std::uint64_t(1) << (no % 64);
+            }
+        }
+        return true;
+    }
+    // The full-text expression of a prefix, as the server writes it.
+    std::string expression(const std::string &prefix) {
+        const std::vector<std::string> terms = this->terms(prefix);
         if (terms.empty())
             return {};
         if (terms.size() > std::size_t(kExpansion))
@@ -250,8 +339,8 @@ private:
     }
 
     sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_exact = nullptr, *m_words = nullptr, *m_codes = nullptr, *m_match = nullptr,
-                 *m_rows = nullptr;
+    sqlite3_stmt *m_exact = nullptr, *m_wordSet = nullptr, *m_words = nullptr, *m_codes = nullptr,
+                 *m_match = nullptr, *m_rows = nullptr;
     std::size_t m_sink = 0;
 };
 
@@ -392,15 +481,15 @@ bool measure(int items, RawResponder &raw, bool &allMet) {
     };
     std::printf("\nstock_search: %d items, median of %d runs per query (%d under 2 ms)\n", items,
                 kRuns, kRunsSmall);
-    std::printf("  %-28s %5s %4s %8s %8s %8s | %8s %8s %8s %6s\n", "query", "rows", "same", "wire",
-                "server", "proxy", "sqlite", "exchange", "baseline", "ratio");
+    std::printf("  %-28s %5s %4s %8s %8s %7s %8s | %8s %8s %8s %6s\n", "query", "rows", "same",
+                "wire", "server", "cpu", "proxy", "sqlite", "exchange", "baseline", "ratio");
     double worst = 0;
     bool allSame = true, commonMet = true, fiveMet = true;
     std::vector<char> buf;
     for (const Query &q : queries) {
         const std::string req = request(q.text);
         const Plain plain = plainQuery(q.text);
-        std::vector<double> wire, side, proxy, bare, exchange;
+        std::vector<double> wire, side, sideCpu, proxy, bare, exchange;
         bool same = true;
         int rows = 0;
         int runs = kRuns;
@@ -409,8 +498,9 @@ bool measure(int items, RawResponder &raw, bool &allMet) {
             if (i == 0)
                 raw.setAnswer(std::string(buf.data(), buf.size()));
             auto t0 = Clock::now();
+            const double c0 = threadCpuMs();
             const std::string answer = dispatcher.serve(req.data(), req.size(), local.handle());
-            const double sv = msSince(t0);
+            const double sv = msSince(t0), svCpu = threadCpuMs() - c0;
             t0 = Clock::now();
             const std::vector<int> expected = base.run(plain);
             const double b = msSince(t0);
@@ -439,6 +529,7 @@ bool measure(int items, RawResponder &raw, bool &allMet) {
             }
             wire.push_back(w);
             side.push_back(sv);
+            sideCpu.push_back(svCpu);
             bare.push_back(b);
             exchange.push_back(x);
             proxy.push_back(p);
@@ -451,12 +542,14 @@ bool measure(int items, RawResponder &raw, bool &allMet) {
             commonMet = commonMet && mw < 40;
         if (q.fiveWords && items >= 1000000)
             fiveMet = ms < 10;
-        std::printf("  %-28s %5d %4s %8.2f %8.2f %8.2f | %8.2f %8.2f %8.2f %5.2fx%s\n",
+        std::printf("  %-28s %5d %4s %8.2f %8.2f %7.2f %8.2f | %8.2f %8.2f %8.2f %5.2fx%s\n",
                     q.text.toLocal8Bit().constData(), rows, same ? "yes" : "NO", mw, ms,
-                    median(proxy), mb, mx, mb + mx, ratio, q.common ? "  (common word)" : "");
+                    median(sideCpu), median(proxy), mb, mx, mb + mx, ratio,
+                    q.common ? "  (common word)" : "");
     }
     std::printf("  ms: wire = request to the answer's last byte through the listener; server = "
-                "serve() alone;\n      proxy = the client's call with decoding; baseline = sqlite "
+                "serve() alone\n      (cpu: its thread's processor time, for a loaded machine); "
+                "proxy = the client's call with decoding; baseline = sqlite "
                 "(plain statements) + exchange (raw\n      framed exchange of the same answer "
                 "bytes) [%zu]\n",
                 base.sink() % 10);
