@@ -25,8 +25,11 @@ namespace {
 constexpr std::size_t kMaxBuffered = std::size_t(64) << 20;
 // What a request must have sent before its method decides the frame limit.
 constexpr std::size_t kMethodPeek = 256;
-// After serving this much, idle memory goes back to the system.
+// After serving this much, idle memory goes back to the system once the heap keeps more free
+// than kKeepFree: up to that, the next large answer finds its pages ready instead of faulting
+// fresh ones in (a 5,000-row search answer is about 1.5 MB).
 constexpr std::size_t kTrimAfter = std::size_t(512) << 10;
+constexpr std::size_t kKeepFree = std::size_t(64) << 20;
 constexpr auto kMaxBackoff = std::chrono::milliseconds(1000);
 
 char g_listenTag, g_wakeTag, g_jobTag, g_stopTag;
@@ -623,8 +626,7 @@ void AppServer::serve(Conn *c, sqlite3 *db, const std::string &openError) {
     std::vector<char>().swap(c->buf);
     const std::size_t answerSize = c->answer.size();
     finish(c);
-    // Memory a large request or answer took goes back to the system.
-    if (requestSize + answerSize > kTrimAfter)
+    if (requestSize + answerSize > kTrimAfter && ::mallinfo2().fordblks > kKeepFree)
         ::malloc_trim(0);
 }
 
