@@ -235,10 +235,16 @@ ReadTransaction::ReadTransaction(sqlite3 *db) {
 ReadTransaction::~ReadTransaction() {
     if (!m_db || sqlite3_get_autocommit(m_db))
         return;
-    // A request stopped at its work limit must still end the transaction.
-    if (std::uncaught_exceptions() > 0)
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     // Nothing was written: ending it either way only releases the snapshot.
+    if (std::uncaught_exceptions() == 0) {
+        try {
+            Stmt(m_db, "COMMIT").exec(); // prepared once per connection, like BEGIN
+            return;
+        } catch (const DbError &) {
+        }
+    }
+    // A request stopped at its work limit must still end the transaction.
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
     sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
