@@ -52,7 +52,7 @@ namespace {
 
 constexpr int kLimit = 5000; // the server's row cap
 constexpr int kRuns = 15;
-constexpr int kRunsSmall = 101; // for queries under 2 ms
+constexpr int kRunsSmall = 101; // for queries under 5 ms
 constexpr int kExpansion = 16;  // terms a word expands into before it is looked up as a prefix
 // Raise when the demo catalogue's content changes without a schema change.
 constexpr int kDataVersion = 3;
@@ -479,7 +479,7 @@ bool measure(int items, RawResponder &raw, bool &allMet) {
         {QStringLiteral("TRIGER SETİ"), false, false},
         {QStringLiteral("FREN BALATASI ÖN FIAT DOBLO"), false, true},
     };
-    std::printf("\nstock_search: %d items, median of %d runs per query (%d under 2 ms)\n", items,
+    std::printf("\nstock_search: %d items, median of %d runs per query (%d under 5 ms)\n", items,
                 kRuns, kRunsSmall);
     std::printf("  %-28s %5s %4s %8s %8s %7s %8s | %8s %8s %8s %6s\n", "query", "rows", "same",
                 "wire", "server", "cpu", "proxy", "sqlite", "exchange", "baseline", "ratio");
@@ -522,8 +522,8 @@ bool measure(int items, RawResponder &raw, bool &allMet) {
                        answer == std::string_view(buf.data(), buf.size());
                 for (int r = 0; same && r < rows; ++r)
                     same = t->intValue(r, c) == expected[std::size_t(r)];
-                // Fractions of a millisecond need more runs to a steady median.
-                if (w < 2)
+                // A few milliseconds or less need more runs to a steady median.
+                if (w < 5)
                     runs = kRunsSmall;
                 continue;
             }
