@@ -442,6 +442,11 @@ QString catalogue(int items) {
     QFile::remove(building + QStringLiteral("-wal"));
     QFile::remove(building + QStringLiteral("-shm"));
     QFile::rename(building, path);
+    // Catalogues of this size built for an earlier schema or data version are not used again.
+    const QStringList old = QDir(dir).entryList({QStringLiteral("stock_search-%1-*").arg(items)});
+    for (const QString &name : old)
+        if (!name.contains(key))
+            QFile::remove(dir + u'/' + name);
     return path;
 }
 
