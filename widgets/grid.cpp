@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -653,6 +654,37 @@ bool isNumericField(FieldType t) {
     }
 }
 
+// The widest of these texts. Numbers and codes mostly differ only in their digits, and the
+// digits of the grid's fonts take one width each: texts of one form (every digit read as 0)
+// are as wide, so each form is measured once, with a pixel either side to spare for kerning.
+// A font whose digits differ in width has every text measured.
+int widestText(const QFontMetrics &fm, const QStringList &texts) {
+    const int digit = fm.horizontalAdvance(QLatin1Char('0'));
+    bool sameDigits = true;
+    for (char16_t d = u'1'; d <= u'9' && sameDigits; ++d)
+        sameDigits = fm.horizontalAdvance(QChar(d)) == digit;
+    QSet<QString> forms;
+    int widest = 0;
+    for (const QString &text : texts) {
+        if (!sameDigits) {
+            widest = std::max(widest, fm.horizontalAdvance(text));
+            continue;
+        }
+        QString form = text;
+        bool digits = false;
+        for (QChar &ch : form)
+            if (ch.unicode() >= u'1' && ch.unicode() <= u'9')
+                ch = u'0', digits = true;
+        if (!digits) {
+            widest = std::max(widest, fm.horizontalAdvance(text));
+        } else if (!forms.contains(form)) {
+            widest = std::max(widest, fm.horizontalAdvance(form) + 2);
+            forms.insert(form);
+        }
+    }
+    return widest;
+}
+
 } // namespace
 
 std::vector<int> shareByWeight(int available, const std::vector<int> &weights,
@@ -791,10 +823,11 @@ int Grid::numberWidth(int column) const {
             if (r >= 0)
                 measured << r;
     }
-    const QFontMetrics fm(m_look.font);
-    int content = 0;
+    QStringList texts;
+    texts.reserve(measured.size());
     for (const int r : std::as_const(measured))
-        content = std::max(content, fm.horizontalAdvance(m_model->displayText(r, column)));
+        texts << m_model->displayText(r, column);
+    const int content = widestText(QFontMetrics(m_look.font), texts);
     int width = content > 0 ? content + 2 * GridDelegate::kPadding + 4 : 0;
     // The footer box draws its text bold, 6 px inside each edge.
     QFont bold = m_look.font;
@@ -834,6 +867,9 @@ int Grid::bestWidth(int column) const {
     case CellKind::Image:
         content = columnWidth(col.key()) - 2 * GridDelegate::kPadding;
         break;
+    case CellKind::Number:
+    case CellKind::Money:
+        break; // numberWidth() below measures every value that may be the widest
     default:
         for (int i = 0; i < n; ++i) {
             const QString text = m_model->displayText(rows[std::size_t(i)], column);
