@@ -50,8 +50,6 @@ std::vector<ItemInfo> insertItems(sqlite3 *db, int count, Rng &rng) {
                      " ?29, ?30, ?31, ?32, ?33)");
     std::vector<ItemInfo> infos;
     infos.reserve(std::size_t(count));
-    clearSearchIndex(db);
-    SearchIndexWriter index(db);
 
     // Campaign and new items stay a list a user can scroll through, whatever the catalogue size.
     const int campaignPerMille = std::clamp(250000 / std::max(count, 1), 1, 30);
@@ -155,15 +153,10 @@ std::vector<ItemInfo> insertItems(sqlite3 *db, int count, Rng &rng) {
                 lira(campaignPrice), campaign ? 1 : 0, isNew ? 1 : 0, double(onHand),
                 double(reserved), double(incoming), status, picture);
 
-        const ItemSearchText text{
-            {code, barcode, makerNo, oem1, oemNo, oem2, oem3, oem4, finish, dpCode},
-            {name, otherName, QString::fromUtf16(maker.name)}};
-        index.add(no, text);
-
         infos.push_back({name, barcode, list, campaignPrice, vat, campaign ? 1 : 0});
     }
 
-    index.finish();
+    rebuildSearchIndex(db); // from the rows, as a server meeting an older index does
     return infos;
 }
 

@@ -166,6 +166,12 @@ int main(int argc, char **argv) {
                       << " --demo\n";
             return 1;
         }
+        {
+            Db d(db);
+            if (bringSearchIndexUpToDate(d.handle()))
+                std::cout << "zenvo-server: the search index of " << db.toStdString()
+                          << " was written by an earlier version and has been rebuilt" << std::endl;
+        }
         const Dispatcher d = serverDispatcher();
         AppServer server(opt, d);
         server.start();

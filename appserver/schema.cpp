@@ -729,6 +729,24 @@ std::vector<int> searchStockNumbers(sqlite3 *db, QStringView text, int limit) {
     return found;
 }
 
+namespace {
+
+// Stamped into the database (PRAGMA user_version) when an index is written; raised whenever
+// the index's layout or token rule changes.
+constexpr int kSearchIndexLayout = 2;
+
+int searchIndexLayout(sqlite3 *db) {
+    sqlite3_stmt *st = nullptr;
+    int layout = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        layout = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return layout;
+}
+
+} // namespace
+
 SearchIndexWriter::SearchIndexWriter(sqlite3 *db) : m_db(db) {
     // Code tokens go to a scratch table first; copying them over in key order lets SQLite's
     // sorter do the sorting and appends to the index instead of splitting pages all over it.
@@ -813,17 +831,72 @@ void SearchIndexWriter::finish() {
     }
     m_words.clear();
     char *err = nullptr;
-    if (sqlite3_exec(m_db,
-                     "INSERT OR IGNORE INTO search_tokens (TOKEN, STOK_STOKNO)"
-                     " SELECT TOKEN, STOK_STOKNO FROM temp.search_code_load"
-                     " ORDER BY TOKEN, STOK_STOKNO;"
-                     "DELETE FROM temp.search_code_load;"
-                     "INSERT INTO search_index (search_index) VALUES ('optimize')",
-                     nullptr, nullptr, &err) != SQLITE_OK) {
+    const std::string sql = "INSERT OR IGNORE INTO search_tokens (TOKEN, STOK_STOKNO)"
+                            " SELECT TOKEN, STOK_STOKNO FROM temp.search_code_load"
+                            " ORDER BY TOKEN, STOK_STOKNO;"
+                            "DELETE FROM temp.search_code_load;"
+                            "INSERT INTO search_index (search_index) VALUES ('optimize');"
+                            "PRAGMA user_version=" +
+                            std::to_string(kSearchIndexLayout);
+    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
         const std::string msg = err ? err : "";
         sqlite3_free(err);
         throw DbError("search index: " + msg);
     }
+}
+
+void rebuildSearchIndex(sqlite3 *db) {
+    clearSearchIndex(db);
+    SearchIndexWriter index(db);
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT STOK_STOKNO, KOD, BARKOD, URETICIKODU, OEM1, OEMNO, OEM2, OEM3,"
+                           " OEM4, FINISHKOD, DPKOD, ADI, DIGERADI, URETICI FROM items"
+                           " ORDER BY STOK_STOKNO",
+                           -1, &st, nullptr) != SQLITE_OK)
+        fail(db, "search index");
+    auto text = [&](int col) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
+                                 sqlite3_column_bytes(st, col));
+    };
+    int rc;
+    try {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ItemSearchText item;
+            for (int col = 1; col <= 10; ++col)
+                item.codes << text(col);
+            for (int col = 11; col <= 13; ++col)
+                item.words << text(col);
+            index.add(sqlite3_column_int(st, 0), item);
+        }
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        fail(db, "search index");
+    index.finish();
+}
+
+bool bringSearchIndexUpToDate(sqlite3 *db) {
+    if (searchIndexLayout(db) == kSearchIndexLayout)
+        return false;
+    char *err = nullptr;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string msg = err ? err : "";
+        sqlite3_free(err);
+        throw DbError("search index: " + msg);
+    }
+    try {
+        createSchema(db); // tables an earlier layout did not have
+        rebuildSearchIndex(db);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return true;
 }
 
 void clearSearchIndex(sqlite3 *db) {

@@ -79,4 +79,12 @@ private:
 // Empties the search index; a refilled catalogue is indexed through SearchIndexWriter.
 void clearSearchIndex(sqlite3 *db);
 
+// Indexes every item afresh from its code, barcode, maker, OEM, finish and DP codes and its
+// names and maker name. Runs inside the caller's transaction.
+void rebuildSearchIndex(sqlite3 *db);
+
+// A database whose search index an earlier zenvo-server laid out otherwise (or not at all) has
+// it rebuilt from its items, in one transaction; false when it is already current.
+bool bringSearchIndexUpToDate(sqlite3 *db);
+
 } // namespace zenvo::appserver

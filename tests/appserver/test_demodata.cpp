@@ -377,6 +377,26 @@ private slots:
                  u"0"_qs);
     }
 
+    // A database from an earlier server (an index of another layout, or none) has its index
+    // rebuilt from the items once, finding what a fresh one finds.
+    void earlierIndexIsRebuilt() {
+        const QStringList texts{u"fren"_qs, u"G5070"_qs, u"fren ön doblo"_qs, u"869"_qs};
+        std::vector<std::vector<int>> fresh;
+        for (const QString &t : texts)
+            fresh.push_back(searchStockNumbers(m_db.get(), t));
+        DbPtr db = demoDb(600, 1);
+        QVERIFY(!bringSearchIndexUpToDate(db.get()));
+        QCOMPARE(sqlite3_exec(db.get(),
+                              "DROP TABLE search_index; DROP TABLE search_words;"
+                              "DELETE FROM search_tokens; PRAGMA user_version=0",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QVERIFY(bringSearchIndexUpToDate(db.get()));
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            QCOMPARE(searchStockNumbers(db.get(), texts[i]), fresh[std::size_t(i)]);
+        QVERIFY(!bringSearchIndexUpToDate(db.get()));
+    }
+
     // A missing or broken index is an error, never an empty or partial answer.
     void brokenIndexIsAnError_data() {
         QTest::addColumn<QString>("damage");
