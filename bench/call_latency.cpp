@@ -3,6 +3,7 @@
 // then each side alone: the proxy against the raw responder, a raw client against the server.
 #include "appserver/dispatch.h"
 #include "appserver/listener.h"
+#include "bench/rawresponder.h"
 #include "server/frameio.h"
 #include "server/proxy.h"
 
@@ -27,49 +28,6 @@ namespace {
 const std::string kRequest =
     R"({"method":"TServerMethods1.ReverseString","params":["Zenvora B2B"]})";
 const std::string kAnswer = R"({"result":"B2B arovneZ","outs":[]})";
-
-// The least a framed exchange costs: accept, read a frame, write a fixed answer, close.
-class RawResponder {
-public:
-    RawResponder() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(m_fd, 128);
-        socklen_t len = sizeof a;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] {
-            std::vector<char> buf;
-            for (;;) {
-                net::Socket s(::accept(m_fd, nullptr, nullptr));
-                if (!s.valid() || m_stop)
-                    return;
-                try {
-                    const auto deadline = Clock::now() + std::chrono::seconds(5);
-                    net::readFrame(s.fd(), buf, 0, deadline);
-                    net::writeFrame(s.fd(), kAnswer, deadline);
-                } catch (const net::NetError &) {
-                }
-            }
-        });
-    }
-    ~RawResponder() {
-        m_stop = true;
-        ::shutdown(m_fd, SHUT_RDWR);
-        ::close(m_fd);
-        m_thread.join();
-    }
-    std::uint16_t port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    std::uint16_t m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 double rawCall(std::uint16_t port, std::vector<char> &buf) {
     const auto t0 = Clock::now();
@@ -112,7 +70,8 @@ int main(int argc, char **argv) {
     opt.port = 0;
     appserver::AppServer server(opt, dispatcher);
     server.start();
-    RawResponder raw;
+    bench::RawResponder raw;
+    raw.setAnswer(kAnswer);
     const std::uint16_t server_port = server.port();
 
     ServerConnection conn;

@@ -13,6 +13,7 @@
 #include "appserver/dispatch.h"
 #include "appserver/listener.h"
 #include "appserver/schema.h"
+#include "bench/rawresponder.h"
 #include "server/codec.h"
 #include "server/frameio.h"
 #include "server/jsonwriter.h"
@@ -344,61 +345,6 @@ private:
     std::size_t m_sink = 0;
 };
 
-// The least a framed exchange of an answer costs: accept, read the request frame, write the
-// answer frame, close.
-class RawResponder {
-public:
-    RawResponder() {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(m_fd, 128);
-        socklen_t len = sizeof a;
-        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] {
-            std::vector<char> buf;
-            for (;;) {
-                net::Socket s(::accept(m_fd, nullptr, nullptr));
-                if (!s.valid() || m_stop)
-                    return;
-                std::shared_ptr<const std::string> answer;
-                {
-                    std::lock_guard lock(m_mutex);
-                    answer = m_answer;
-                }
-                try {
-                    const auto deadline = Clock::now() + std::chrono::seconds(10);
-                    net::readFrame(s.fd(), buf, 0, deadline);
-                    net::writeFrame(s.fd(), *answer, deadline);
-                } catch (const net::NetError &) {
-                }
-            }
-        });
-    }
-    ~RawResponder() {
-        m_stop = true;
-        ::shutdown(m_fd, SHUT_RDWR);
-        ::close(m_fd);
-        m_thread.join();
-    }
-    std::uint16_t port() const { return m_port; }
-    void setAnswer(std::string a) {
-        std::lock_guard lock(m_mutex);
-        m_answer = std::make_shared<const std::string>(std::move(a));
-    }
-
-private:
-    int m_fd = -1;
-    std::uint16_t m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::shared_ptr<const std::string> m_answer = std::make_shared<const std::string>("{}");
-    std::thread m_thread;
-};
-
 // Request to the answer's last byte; the frame stays in buf.
 double wireCall(std::uint16_t port, const std::string &req, std::vector<char> &buf) {
     const auto t0 = Clock::now();
@@ -457,7 +403,7 @@ struct Query {
 };
 
 // One catalogue; false when the server and the baseline found different rows.
-bool measure(int items, RawResponder &raw, bool &allMet) {
+bool measure(int items, bench::RawResponder &raw, bool &allMet) {
     const QString path = catalogue(items);
     const Dispatcher dispatcher = serverDispatcher();
     ServerOptions opt;
@@ -589,7 +535,7 @@ int main(int argc, char **argv) {
         sizes = {200000, 1000000};
     std::printf("catalogues kept in %s\n",
                 qPrintable(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
-    RawResponder raw;
+    bench::RawResponder raw;
     bool same = true, allMet = true;
     for (int items : sizes)
         same = measure(items, raw, allMet) && same;
