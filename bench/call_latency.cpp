@@ -3,6 +3,7 @@
 // then each side alone: the proxy against the raw responder, a raw client against the server.
 #include "appserver/dispatch.h"
 #include "appserver/listener.h"
+#include "bench/benchutil.h"
 #include "bench/rawresponder.h"
 #include "server/frameio.h"
 #include "server/proxy.h"
@@ -21,6 +22,8 @@
 #include <unistd.h>
 
 using namespace zenvo;
+using bench::median;
+using bench::verdict;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -48,11 +51,6 @@ double proxyCall(ServerConnection &conn) {
     if (r != QStringLiteral("B2B arovneZ"))
         throw std::runtime_error("wrong answer");
     return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -100,7 +98,7 @@ int main(int argc, char **argv) {
     std::printf("  proxy + zenvo-server median : %7.1f us\n", mo);
     std::printf("  raw socket exchange (base)  : %7.1f us\n", mb);
     std::printf("  ratio %.2fx the baseline (target <= 1.30) %s\n", mo / mb,
-                mo / mb <= 1.3 ? "met" : "MISSED");
+                verdict(mo / mb <= 1.3));
     // Where the difference lies: each side alone against the other's raw counterpart.
     std::printf("  proxy + raw responder       : %7.1f us (the client's share)\n", median(client));
     std::printf("  raw client + zenvo-server   : %7.1f us (the server's share)\n",

@@ -2,6 +2,7 @@
 // footer and a drawn column) beside a bare QTableView over a plain model of the same table, and
 // the time to apply a header filter, to sum the footer and to sort at that size. Each figure is
 // printed beside its baseline or target.
+#include "bench/benchutil.h"
 #include "server/numberformat.h"
 #include "widgets/grid.h"
 #include "widgets/gridmodel.h"
@@ -19,6 +20,8 @@
 #include <vector>
 
 using namespace zenvo;
+using bench::median;
+using bench::verdict;
 
 namespace {
 
@@ -145,15 +148,6 @@ template <typename F> double timeToSettle(F change) {
     change();
     settle();
     return clock.nsecsElapsed() / 1e6;
-}
-
-const char *verdict(bool met) {
-    return met ? "met" : "MISSED";
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "appserver/dispatch.h"
 #include "appserver/listener.h"
 #include "appserver/schema.h"
+#include "bench/benchutil.h"
 #include "bench/rawresponder.h"
 #include "server/codec.h"
 #include "server/frameio.h"
@@ -46,6 +47,8 @@
 #include <vector>
 
 using namespace zenvo;
+using bench::median;
+using bench::verdict;
 using namespace zenvo::appserver;
 using Clock = std::chrono::steady_clock;
 
@@ -57,11 +60,6 @@ constexpr int kRunsSmall = 101; // for queries under 5 ms
 constexpr int kExpansion = 16;  // terms a word expands into before it is looked up as a prefix
 // Raise when the demo catalogue's content changes without a schema change.
 constexpr int kDataVersion = 3;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Processor time of the calling thread: what serve() costs when other processes take turns.
 double threadCpuMs() {
@@ -505,15 +503,14 @@ bool measure(int items, bench::RawResponder &raw, bool &allMet) {
                 "bytes) [%zu]\n",
                 base.sink() % 10);
     std::printf("  worst wire ratio %.2fx the baseline (target <= 1.50): %s\n", worst,
-                worst <= 1.5 ? "met" : "MISSED");
+                verdict(worst <= 1.5));
     allMet = allMet && worst <= 1.5;
     if (items <= 200000) {
-        std::printf("  common words under 40 ms to the last byte: %s\n",
-                    commonMet ? "met" : "MISSED");
+        std::printf("  common words under 40 ms to the last byte: %s\n", verdict(commonMet));
         allMet = allMet && commonMet;
     }
     if (items >= 1000000) {
-        std::printf("  five-word query under 10 ms server-side: %s\n", fiveMet ? "met" : "MISSED");
+        std::printf("  five-word query under 10 ms server-side: %s\n", verdict(fiveMet));
         allMet = allMet && fiveMet;
     }
     if (!allSame)
@@ -539,6 +536,6 @@ int main(int argc, char **argv) {
     bool same = true, allMet = true;
     for (int items : sizes)
         same = measure(items, raw, allMet) && same;
-    std::printf("\nall targets: %s\n", allMet ? "met" : "MISSED");
+    std::printf("\nall targets: %s\n", verdict(allMet));
     return same ? 0 : 1;
 }

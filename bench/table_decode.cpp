@@ -3,6 +3,7 @@
 // just started), beside simdjson walking every value of the same bytes and the same decode on
 // the main thread, all in the same run.
 #include "app/runner.h"
+#include "bench/benchutil.h"
 #include "server/codec.h"
 #include "server/jsonwriter.h"
 #include "server/methods.h"
@@ -29,6 +30,8 @@
 #include <sys/resource.h>
 
 using namespace zenvo;
+using bench::median;
+using bench::verdict;
 namespace od = simdjson::ondemand;
 
 namespace {
@@ -96,11 +99,6 @@ std::size_t simdjsonWalk(const char *data, std::size_t len) {
 }
 
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 long minorFaults() {
     rusage u{};
@@ -275,10 +273,6 @@ Figures measure(int rows, int rounds) {
     std::printf("table_decode: %d x 35 table, %.1f MB of JSON, median of %d rounds [%zu]\n", rows,
                 f.mb, rounds, sink % 10);
     return f;
-}
-
-const char *verdict(bool met) {
-    return met ? "met" : "MISSED";
 }
 
 void report(const Figures &f) {

@@ -639,19 +639,7 @@ namespace {
 
 // Values that lose their meaning when cut: numbers and dates.
 bool isNumericField(FieldType t) {
-    switch (t) {
-    case FieldType::Integer:
-    case FieldType::Int64:
-    case FieldType::Double:
-    case FieldType::Currency:
-    case FieldType::Bcd:
-    case FieldType::Date:
-    case FieldType::Time:
-    case FieldType::DateTime:
-        return true;
-    default:
-        return false;
-    }
+    return (isIntegerStored(t) && t != FieldType::Boolean) || isDoubleStored(t);
 }
 
 // The widest of these texts. Numbers and codes mostly differ only in their digits, and the

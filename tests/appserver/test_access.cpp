@@ -38,13 +38,7 @@ class TestAccess : public QObject {
     std::unique_ptr<ResultTable> items; // search rows as BAYI3 sees them
     int cargoKind = 0, cargoFirm = 0;
 
-    template <typename F> auto call(F &&f) {
-        auto conn = server->connection();
-        conn->Open();
-        BaglantiKapatici closer(*conn);
-        TServerMethods1Client proxy(conn.get());
-        return f(proxy);
-    }
+    template <typename F> auto call(F &&f) { return server->call(std::forward<F>(f)); }
 
     std::unique_ptr<TSonucBilgisi> as(const char *user, int carino = 0) {
         auto s = std::make_unique<TSonucBilgisi>(sessions.value(QString::fromLatin1(user)));

@@ -38,14 +38,7 @@ class TestServerLoad : public QObject {
     Q_OBJECT
     std::unique_ptr<TestServer> server;
 
-    // A call on a connection of its own, as each pool thread of the client makes it.
-    template <typename F> auto call(F &&f) {
-        auto conn = server->connection();
-        conn->Open();
-        BaglantiKapatici closer(*conn);
-        TServerMethods1Client proxy(conn.get());
-        return f(proxy);
-    }
+    template <typename F> auto call(F &&f) { return server->call(std::forward<F>(f)); }
     std::unique_ptr<TSonucBilgisi> session(const char *machine = "DEMO-BAYI1") {
         return call(
             [&](TServerMethods1Client &p) { return p.BuyukGetir(QString::fromLatin1(machine)); });
@@ -188,13 +181,7 @@ private slots:
             appserver::createSchema(db);
             appserver::fillDemoData(db, {.items = 50, .seed = 1});
         });
-        auto ownCall = [&](auto &&f) {
-            auto conn = own.connection();
-            conn->Open();
-            BaglantiKapatici closer(*conn);
-            TServerMethods1Client proxy(conn.get());
-            return f(proxy);
-        };
+        auto ownCall = [&](auto &&f) { return own.call(f); };
         const auto s = ownCall(
             [](TServerMethods1Client &p) { return p.BuyukGetir(QStringLiteral("DEMO-BAYI1")); });
         // Every worker has its connection open before the file goes.

@@ -3,6 +3,7 @@
 #include "appserver/dispatch.h"
 #include "appserver/listener.h"
 #include "server/connection.h"
+#include "server/proxy.h"
 
 #include <QTemporaryDir>
 
@@ -22,6 +23,15 @@ public:
     QString dbPath() const { return m_dir.filePath(QStringLiteral("test.db")); }
     // A closed client connection aimed at this server.
     std::unique_ptr<ServerConnection> connection() const;
+    // f(proxy) on a connection of its own, opened for it and closed afterwards, as each pool
+    // thread of the client makes its calls.
+    template <typename F> auto call(F &&f) const {
+        const std::unique_ptr<ServerConnection> conn = connection();
+        conn->Open();
+        const BaglantiKapatici closer(*conn);
+        TServerMethods1Client proxy(conn.get());
+        return std::forward<F>(f)(proxy);
+    }
 
 private:
     QTemporaryDir m_dir;
