@@ -1,16 +1,19 @@
 #include "server/codec.h"
 
 #include "server/jsonwriter.h"
+#include "server/tablerows.h"
 
 #include <QJsonDocument>
 
 #include <simdjson.h>
 
 #include <array>
+#include <charconv>
 #include <limits>
 #include <malloc.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace zenvo {
@@ -44,9 +47,30 @@ qint64 getInt(od::value &v, const char *what, bool int32) {
     return i;
 }
 
+bool isJsonBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+}
+
+// The parser misreads some numbers of more than 19 digits (0.95000000000000000000 as 0.0277):
+// a number that long is read again from its text, which the parser has checked.
+bool readDouble(od::value &v, double &d) {
+    std::string_view token = v.raw_json_token();
+    if (v.get_double().get(d))
+        return false;
+    while (!token.empty() && isJsonBlank(token.back()))
+        token.remove_suffix(1);
+    if (token.size() > 19) {
+        double exact = 0;
+        const auto res = std::from_chars(token.data(), token.data() + token.size(), exact);
+        if (res.ec == std::errc() && res.ptr == token.data() + token.size())
+            d = exact;
+    }
+    return true;
+}
+
 double getDouble(od::value &v, const char *what) {
     double d = 0;
-    if (v.get_double().get(d))
+    if (!readDouble(v, d))
         fail(std::string(what) + ": expected a number");
     return d;
 }
@@ -70,10 +94,6 @@ od::json_type typeOf(od::value &v, const char *what) {
     if (v.type().get(t))
         fail(std::string(what) + ": malformed JSON value");
     return t;
-}
-
-bool isJsonBlank(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
 }
 
 enum class CellKind : std::uint8_t { Int, Double, Bool, String, Blob };
@@ -179,7 +199,7 @@ void decodeRows(od::value &v, ResultTable &t, std::size_t textHint) {
             }
             case CellKind::Double: {
                 double d = 0;
-                if ((ok = !cell.get_double().get(d)))
+                if ((ok = readDouble(cell, d)))
                     t.appendDoubleFast(c, d);
                 break;
             }
@@ -235,19 +255,24 @@ std::unique_ptr<ResultTable> decodeTable(od::value &v, std::size_t textHint) {
     if (v.get_object().get(obj))
         fail("table: expected an object");
     auto t = std::make_unique<ResultTable>();
-    bool haveCols = false;
+    bool haveCols = false, haveRows = false;
     for (auto f : obj) {
         std::string_view key;
         if (f.unescaped_key().get(key))
             fail("table: malformed key");
         od::value fv = f.value();
         if (key == "columns") {
+            if (haveCols)
+                fail("table: a second \"columns\"");
             decodeColumns(fv, *t);
             haveCols = true;
         } else if (key == "rows") {
             if (!haveCols)
                 fail("table: rows before columns");
+            if (haveRows)
+                fail("table: a second \"rows\"");
             decodeRows(fv, *t, textHint);
+            haveRows = true;
         }
     }
     if (!haveCols)
@@ -415,7 +440,9 @@ std::size_t jsonPadding() {
     return simdjson::SIMDJSON_PADDING;
 }
 
-Response decodeResponse(const char *data, std::size_t len, const MethodDecl &m) {
+namespace {
+
+Response decodeWithParser(const char *data, std::size_t len, const MethodDecl &m) {
     try {
         ParserLease parser;
         od::document doc = iterate(parser, data, len);
@@ -494,6 +521,155 @@ Response decodeResponse(const char *data, std::size_t len, const MethodDecl &m) 
     } catch (const simdjson::simdjson_error &e) {
         fail(std::string("invalid JSON: ") + e.what());
     }
+}
+
+bool isKeyChar(char ch) {
+    return ch != '"' && ch != '\\' && static_cast<unsigned char>(ch) >= 0x20;
+}
+
+// Where the parts of an answer laid out as the server writes it are.
+struct ResultLayout {
+    const char *columns = nullptr, *columnsEnd = nullptr; // the result table's "columns" array
+    const char *rows = nullptr;                           // its "rows" array
+};
+
+class LayoutScanner final {
+public:
+    LayoutScanner(const char *p, const char *end) : m_p(p), m_end(end) {}
+
+    // True for {"result":{ ... "columns":[...] ... "rows":[ with only other members of the
+    // result object between them. Anything else is left to the general parser.
+    bool find(ResultLayout &at) {
+        if (!punct('{') || key() != "result" || !punct(':') || !punct('{'))
+            return false;
+        for (bool first = true;; first = false) {
+            if (!first && !punct(','))
+                return false;
+            const std::string_view k = key();
+            if (k.empty() || !punct(':'))
+                return false;
+            blanks();
+            if (k == "rows") {
+                if (!at.columns || m_p >= m_end || *m_p != '[')
+                    return false;
+                at.rows = m_p;
+                return true;
+            }
+            const char *value = m_p;
+            if (!skipValue())
+                return false;
+            if (k == "columns") {
+                if (at.columns || *value != '[')
+                    return false;
+                at.columns = value;
+                at.columnsEnd = m_p;
+            }
+        }
+    }
+
+private:
+    void blanks() {
+        while (m_p < m_end && isJsonBlank(*m_p))
+            ++m_p;
+    }
+    bool punct(char ch) {
+        blanks();
+        if (m_p >= m_end || *m_p != ch)
+            return false;
+        ++m_p;
+        return true;
+    }
+    // A key without escapes; empty for anything else.
+    std::string_view key() {
+        if (!punct('"'))
+            return {};
+        const char *k = m_p;
+        while (m_p < m_end && isKeyChar(*m_p))
+            ++m_p;
+        if (m_p >= m_end || *m_p != '"')
+            return {};
+        return {k, std::size_t(m_p++ - k)};
+    }
+    // Passes one value of a well-formed document; false where it meets the document's end.
+    // A malformed value goes to the general parser with the rest of the answer.
+    bool skipValue() {
+        int depth = 0;
+        while (m_p < m_end) {
+            const char ch = *m_p++;
+            if (ch == '"') {
+                while (m_p < m_end && *m_p != '"')
+                    m_p += *m_p == '\\' ? 2 : 1;
+                if (m_p >= m_end)
+                    return false;
+                ++m_p;
+            } else if (ch == '[' || ch == '{') {
+                ++depth;
+                continue;
+            } else if (ch == ']' || ch == '}') {
+                if (--depth < 0)
+                    return false;
+            } else if (depth == 0 && (ch == ',' || isJsonBlank(ch))) {
+                --m_p; // the end of a scalar
+                return true;
+            }
+            if (depth == 0 && (ch == '"' || ch == ']' || ch == '}'))
+                return true;
+        }
+        return false;
+    }
+
+    const char *m_p;
+    const char *const m_end;
+};
+
+// The result table's rows read straight from the bytes, the rest of the answer (with an empty
+// array in place of the rows) through the parser. Nothing when the answer is laid out otherwise.
+std::optional<Response> decodeWithDirectRows(const char *data, std::size_t len,
+                                             const MethodDecl &m) {
+    ResultLayout at;
+    if (!LayoutScanner(data, data + len).find(at))
+        return std::nullopt;
+    auto table = std::make_unique<ResultTable>();
+    try {
+        ParserLease parser;
+        od::document doc = iterate(parser, at.columns, std::size_t(at.columnsEnd - at.columns));
+        od::value v;
+        if (doc.get_value().get(v))
+            return std::nullopt;
+        decodeColumns(v, *table);
+        if (hasTrailing(doc))
+            return std::nullopt;
+    } catch (const simdjson::simdjson_error &e) {
+        fail(std::string("invalid JSON: ") + e.what());
+    }
+    const char *after = readTableRows(at.rows, data + len, *table);
+    if (!after)
+        return std::nullopt;
+    std::string rest;
+    rest.reserve(std::size_t(at.rows - data) + std::size_t(data + len - after) + 2 +
+                 simdjson::SIMDJSON_PADDING);
+    rest.append(data, std::size_t(at.rows - data)).append("[]").append(after, data + len);
+    const std::size_t restLen = rest.size();
+    rest.append(simdjson::SIMDJSON_PADDING, ' ');
+    Response r = decodeWithParser(rest.data(), restLen, m);
+    auto *parsed = std::get_if<std::unique_ptr<ResultTable>>(&r.result);
+    // Keys the layout scan passed over could still make another table (a second "rows").
+    if (!parsed || !*parsed || (*parsed)->rowCount() != 0 ||
+        (*parsed)->columnCount() != table->columnCount())
+        return std::nullopt;
+    r.result = std::move(table);
+    return r;
+}
+
+} // namespace
+
+Response decodeResponse(const char *data, std::size_t len, const MethodDecl &m, RowReading rows) {
+    if (rows == RowReading::Direct &&
+        (m.result == WireType::Reader || m.result == WireType::Packet)) {
+        if (std::optional<Response> r = decodeWithDirectRows(data, len, m))
+            return std::move(*r);
+    }
+    return decodeWithParser(data, len, m);
 }
 
 Request decodeRequest(const char *data, std::size_t len) {

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -54,8 +55,14 @@ struct Request {
 // Buffers handed to the decoders must have this many readable bytes after the payload.
 std::size_t jsonPadding();
 
+// How a response's result table has its rows read: straight from the bytes when the answer is
+// laid out as the server writes it ({"result":{"columns":[...],"rows":[...]},...}), or always
+// through the general parser (for tests that hold the two to the same answers).
+enum class RowReading : std::uint8_t { Direct, Parser };
+
 // Client side: {"result":...,"outs":[...]} or {"error":{...}} (throws RemoteError).
-Response decodeResponse(const char *data, std::size_t len, const MethodDecl &m);
+Response decodeResponse(const char *data, std::size_t len, const MethodDecl &m,
+                        RowReading rows = RowReading::Direct);
 // Once the call that received a document of `len` bytes has let its buffer go: after a large
 // one, the parsers' indexes sized for it and the heap pages freed go back to the system, so a
 // loaded result costs the client its table and not the bytes it came in.

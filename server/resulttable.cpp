@@ -183,7 +183,7 @@ void ResultTable::setValue(int r, int c, const QVariant &v) {
 void ResultTable::putText(Column &col, std::size_t row, const char *utf8, std::size_t len) {
     const std::size_t start = m_text.size();
     if (start + len > std::numeric_limits<std::uint32_t>::max())
-        throw std::runtime_error("table text over 4 GB");
+        textTooLarge();
     if (len)
         std::memcpy(m_text.append(len), utf8, len);
     const std::pair<std::uint32_t, std::uint32_t> span{std::uint32_t(start), std::uint32_t(len)};
@@ -390,7 +390,7 @@ bool ResultTable::appendJsonString(int c, const char *raw, std::size_t len) {
     Q_ASSERT(col.def.type == FieldType::String);
     const std::size_t start = m_text.size();
     if (start + len > std::numeric_limits<std::uint32_t>::max())
-        throw std::runtime_error("table text over 4 GB");
+        textTooLarge();
     // The document's UTF-8 is validated: the text is copied as it is unless it has escapes,
     // and resolved escapes never take more bytes than they were written with.
     char *dst = m_text.append(len);
@@ -508,12 +508,12 @@ void ResultTable::TextArena::fit() {
     }
 }
 
-char *ResultTable::TextArena::append(std::size_t bytes) {
-    if (m_size + bytes > m_cap)
-        reserve(std::max(m_size + bytes, m_cap * 2 + 256));
-    char *at = m_data + m_size;
-    m_size += bytes;
-    return at;
+void ResultTable::TextArena::grow(std::size_t bytes) {
+    reserve(std::max(m_size + bytes, m_cap * 2 + 256));
+}
+
+void ResultTable::textTooLarge() {
+    throw std::runtime_error("table text over 4 GB");
 }
 
 void ResultTable::loadReader(ResultTable &&reader) {

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,17 @@ public:
     // in a document whose structure and UTF-8 are validated: escapes are resolved. False, and
     // nothing appended, for a malformed escape.
     [[nodiscard]] bool appendJsonString(int c, const char *raw, std::size_t len);
+    // A string cell's text that needs no resolving (no escapes, UTF-8 checked) as it is.
+    void appendUtf8Fast(int c, const char *utf8, std::size_t len) {
+        Column &col = m_cols[std::size_t(c)];
+        const std::size_t start = m_text.size();
+        if (start + len > 0xFFFFFFFFu) [[unlikely]]
+            textTooLarge();
+        if (len)
+            std::memcpy(m_text.append(len), utf8, len);
+        col.spans.emplace_back(std::uint32_t(start), std::uint32_t(len));
+        col.pushFlag();
+    }
     // Room for this many bytes of text before the arena grows; fitText() gives back what a
     // generous reservation did not use.
     void reserveText(std::size_t bytes) { m_text.reserve(bytes); }
@@ -164,15 +176,23 @@ private:
         std::size_t size() const { return m_size; }
         void reserve(std::size_t bytes);
         void fit();
-        char *append(std::size_t bytes); // room for `bytes` more, uninitialised
+        char *append(std::size_t bytes) { // room for `bytes` more, uninitialised
+            if (m_size + bytes > m_cap) [[unlikely]]
+                grow(bytes);
+            char *at = m_data + m_size;
+            m_size += bytes;
+            return at;
+        }
         void shrinkBy(std::size_t bytes) { m_size -= bytes; }
         void clear() { m_size = 0; }
 
     private:
+        void grow(std::size_t bytes);
         char *m_data = nullptr;
         std::size_t m_size = 0, m_cap = 0;
     };
 
+    [[noreturn]] static void textTooLarge();
     static void pushDefault(Column &col);
     void putText(Column &col, std::size_t row, const char *utf8, std::size_t len);
     Column &stringColumn(int c);

@@ -180,6 +180,109 @@ private slots:
         QCOMPARE(t.intValue(1, 1), 8);
     }
 
+    // Rows are read straight from the bytes when the answer is laid out as the server writes it,
+    // through the parser otherwise: both ways give the same cells and refuse the same faults.
+    void rowsBothWays_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("rows"); // the rows as encoded again; empty when refused
+        const QByteArray cols = R"({"result":{"columns":[{"name":"I","type":"integer"},)"
+                                R"({"name":"D","type":"double"},{"name":"B","type":"boolean"},)"
+                                R"({"name":"S","type":"string"}],"rows":)";
+        auto row = [&](const char *name, const QByteArray &cells, const QByteArray &again) {
+            QTest::newRow(name) << cols + "[[" + cells + "]]},\"outs\":[]}" << again;
+        };
+        row("blanks", " 1 ,\t2.5\n, true\r, \"a\" ", R"([[1,2.5,true,"a"]])");
+        row("nulls", "null,null,null,null", "[[null,null,null,null]]");
+        row("int64 ends", "-9223372036854775808,-0,false,\"\"",
+            R"([[-9223372036854775808,-0,false,""]])");
+        row("escapes", "9223372036854775807,1E+2,true,\"\\u00e7\\/\\\"\\\\\"",
+            "[[9223372036854775807,100,true,\"ç/\\\"\\\\\"]]");
+        // Over 19 digits, integer part 0: the parser's own reading of this is wrong.
+        row("long fraction", R"(1,0.95000000000000000000,true,"x")", R"([[1,0.95,true,"x"]])");
+        row("below the smallest double", R"(1,1e-400,true,"x")", R"([[1,0,true,"x"]])");
+        row("exact halves", R"(1,2.675,true,"x")", R"([[1,2.675,true,"x"]])");
+        const char *refused[][2] = {
+            {"int too large", R"(9223372036854775808,1,true,"x")"},
+            {"fraction in an integer", R"(1.0,1,true,"x")"},
+            {"exponent in an integer", R"(1e2,1,true,"x")"},
+            {"leading zero", R"(01,1,true,"x")"},
+            {"no fraction digits", R"(1,1.,true,"x")"},
+            {"no integer digits", R"(1,.5,true,"x")"},
+            {"no exponent digits", R"(1,1e,true,"x")"},
+            {"sign alone", R"(1,-,true,"x")"},
+            {"double too large", R"(1,1e400,true,"x")"},
+            {"string for a number", R"("1",1,true,"x")"},
+            {"number for a string", R"(1,1,true,1)"},
+            {"short literal", R"(1,1,tru,"x")"},
+            {"long literal", R"(1,1,truex,"x")"},
+            {"nul", R"(1,1,true,nul)"},
+            {"control character", "1,1,true,\"a\x01\""},
+            {"not UTF-8", "1,1,true,\"\xff\""},
+            {"bad escape", "1,1,true,\"\\x\""},
+            {"short unicode escape", "1,1,true,\"\\u12\""},
+            {"array in a cell", R"(1,1,true,["x"])"},
+            {"trailing comma", R"(1,1,true,"x",)"},
+            {"missing comma", R"(1 1,true,"x")"},
+            {"too many", R"(1,1,true,"x",2)"},
+            {"too few", R"(1,1,true)"},
+        };
+        for (const auto &c : refused)
+            row(c[0], c[1], {});
+        const QByteArray colsOnly = R"("columns":[{"name":"I","type":"integer"}])";
+        auto layout = [&](const char *name, const QByteArray &json, const QByteArray &again) {
+            QTest::newRow(name) << json << again;
+        };
+        layout("blanks around the layout",
+               " {\n\"result\" : { " + colsOnly +
+                   " , \"rows\" : [ [ 1 ] , [2] ] } , \"outs\":[] } ",
+               "[[1],[2]]");
+        layout("members around",
+               "{\"result\":{\"x\":{\"rows\":[[9]]}," + colsOnly +
+                   ",\"y\":\"]\",\"rows\":[[1]],\"z\":[]},\"outs\":[]}",
+               "[[1]]");
+        layout("outs first", R"({"outs":[],"result":{)" + colsOnly + R"(,"rows":[[1]]}})", "[[1]]");
+        layout("escaped key", R"({"result":{)" + colsOnly + ",\"r\\u006fws\":[[1]]},\"outs\":[]}",
+               "[[1]]");
+        layout("no rows", R"({"result":{)" + colsOnly + R"(},"outs":[]})", "[]");
+        layout("empty rows", R"({"result":{)" + colsOnly + R"(,"rows":[]},"outs":[]})", "[]");
+        layout("empty row", R"({"result":{"columns":[],"rows":[[],[]]},"outs":[]})", "[[],[]]");
+        layout("rows twice",
+               R"({"result":{)" + colsOnly + R"(,"rows":[[1]],"rows":[[2]]},"outs":[]})", {});
+        layout("columns twice",
+               R"({"result":{)" + colsOnly + "," + colsOnly + R"(,"rows":[[1]]},"outs":[]})", {});
+        layout("columns after the rows",
+               R"({"result":{)" + colsOnly + R"(,"rows":[[1]],)" + colsOnly + R"(},"outs":[]})",
+               {});
+        layout("rows not an array", R"({"result":{)" + colsOnly + R"(,"rows":{}},"outs":[]})", {});
+        layout("row not an array", R"({"result":{)" + colsOnly + R"(,"rows":[1]},"outs":[]})", {});
+        layout("cut in the rows", R"({"result":{)" + colsOnly + R"(,"rows":[[1],[)", {});
+        layout("trailing content", R"({"result":{)" + colsOnly + R"(,"rows":[[1]]},"outs":[]}])",
+               {});
+        layout("not UTF-8 after the rows",
+               R"({"result":{)" + colsOnly + "," + R"("rows":[[1]],"x":")" + "\xc3\x28" +
+                   R"("},"outs":[]})",
+               {});
+    }
+    void rowsBothWays() {
+        QFETCH(QByteArray, json);
+        QFETCH(QByteArray, rows);
+        std::string padded = json.toStdString();
+        padded.append(jsonPadding(), '\0');
+        const MethodDecl &m = methodDecl(MethodId::TeslimVer);
+        for (RowReading way : {RowReading::Direct, RowReading::Parser}) {
+            QByteArray again;
+            try {
+                const std::string answer = encodeResponse(
+                    m, decodeResponse(padded.data(), std::size_t(json.size()), m, way));
+                const std::size_t at = answer.find("\"rows\":");
+                again = QByteArray::fromStdString(
+                    answer.substr(at + 7, answer.find("]}", at) + 1 - at - 7));
+            } catch (const ProtocolError &) {
+            }
+            QCOMPARE(again, rows);
+        }
+    }
+
     // Threads share the decoder's parsers: several decoding at once each get a whole table.
     void decodesOnSeveralThreads() {
         std::string json = R"({"result":{"columns":[{"name":"S","type":"string"}],"rows":[)";

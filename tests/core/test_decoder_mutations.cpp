@@ -20,6 +20,8 @@ std::string tableResponse() {
     t.addField({QStringLiteral("RESIM"), FieldType::Blob, 0});
     t.appendRow({1, QStringLiteral("FREN BALATASI ÖN \"x\"\\"), 12.5, true, QByteArray("ab")});
     t.appendRow({QVariant(), QStringLiteral("ığüşöç 😀"), QVariant(), false, QVariant()});
+    t.appendRow(
+        {-9223372036854775807LL, QStringLiteral("\t/\u0001"), -0.015, false, QByteArray("\xff")});
     JsonWriter w;
     w.raw("{\"result\":");
     encodeTable(w, t);
@@ -63,6 +65,20 @@ std::string mutate(std::string s, std::mt19937 &rng) {
     return s;
 }
 
+// What a decode ends in: the answer encoded again, or the kind of error.
+std::string outcome(const std::string &padded, std::size_t len, const MethodDecl &m,
+                    RowReading rows) {
+    try {
+        return encodeResponse(m, decodeResponse(padded.data(), len, m, rows));
+    } catch (const RemoteError &) {
+        return "remote error";
+    } catch (const ProtocolError &) {
+        return "protocol error";
+    } catch (const std::runtime_error &e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
 } // namespace
 
 class TestDecoderMutations : public QObject {
@@ -89,12 +105,17 @@ private slots:
                 std::string s = mutate(c.json, rng);
                 const std::size_t len = s.size();
                 s.append(jsonPadding(), '\0');
-                try {
-                    decodeResponse(s.data(), len, methodDecl(c.method));
-                    ++decoded;
-                } catch (const std::runtime_error &) {
-                    ++refused;
-                }
+                // Rows read straight from the bytes and rows read through the parser agree
+                // on every input: the same values, or both refused.
+                const MethodDecl &m = methodDecl(c.method);
+                const std::string direct = outcome(s, len, m, RowReading::Direct);
+                const std::string parsed = outcome(s, len, m, RowReading::Parser);
+                if (direct != parsed)
+                    QFAIL(qPrintable(QStringLiteral("%1\ndirect: %2\nparser: %3")
+                                         .arg(QString::fromStdString(s.substr(0, len)),
+                                              QString::fromStdString(direct),
+                                              QString::fromStdString(parsed))));
+                ++(direct.find("error") == 0 || direct.ends_with(" error") ? refused : decoded);
             }
         }
         QVERIFY(refused > 0);

@@ -2,7 +2,8 @@
 // reader, the server's request decoder, the client's response decoder and the result tables it
 // builds. An input is one byte choosing the method whose answer is expected, then the bytes that
 // arrive on the socket (4-byte length, payload). Decoded tables are read back cell by cell and
-// every decoded answer must encode and decode again.
+// every decoded answer must encode and decode again. Rows read straight from the bytes must give
+// what the parser gives.
 #include "server/codec.h"
 #include "server/frameio.h"
 
@@ -100,12 +101,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             readBack(v);
     } catch (const std::exception &) {
     }
+    // A result table's rows read straight from the bytes and through the parser: the same
+    // answer, or both refused.
+    std::string parsed;
+    try {
+        parsed = encodeResponse(m, decodeResponse(exact.get(), len, m, RowReading::Parser));
+    } catch (const RemoteError &) {
+        parsed = "\x01remote";
+    } catch (const std::exception &) {
+        parsed = "\x01refused";
+    }
     Response r;
     try {
         r = decodeResponse(exact.get(), len, m);
+    } catch (const RemoteError &) {
+        if (parsed != "\x01remote")
+            std::abort();
+        return 0;
     } catch (const std::exception &) {
+        if (parsed != "\x01refused")
+            std::abort();
         return 0;
     }
+    if (encodeResponse(m, r) != parsed)
+        std::abort();
     readBack(r.result);
     for (const WireValue &v : r.outs)
         readBack(v);
