@@ -96,24 +96,6 @@ od::json_type typeOf(od::value &v, const char *what) {
     return t;
 }
 
-enum class CellKind : std::uint8_t { Int, Double, Bool, String, Blob };
-
-CellKind cellKind(FieldType t) {
-    switch (t) {
-    case FieldType::Integer:
-    case FieldType::Int64:
-        return CellKind::Int;
-    case FieldType::Boolean:
-        return CellKind::Bool;
-    case FieldType::String:
-        return CellKind::String;
-    case FieldType::Blob:
-        return CellKind::Blob;
-    default:
-        return CellKind::Double;
-    }
-}
-
 void decodeColumns(od::value &v, ResultTable &t) {
     od::array cols;
     if (v.get_array().get(cols))

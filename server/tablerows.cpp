@@ -21,24 +21,6 @@ namespace zenvo {
 
 namespace {
 
-enum class Kind : std::uint8_t { Int, Double, Bool, String, Blob };
-
-Kind kindOf(FieldType t) {
-    switch (t) {
-    case FieldType::Integer:
-    case FieldType::Int64:
-        return Kind::Int;
-    case FieldType::Boolean:
-        return Kind::Bool;
-    case FieldType::String:
-        return Kind::String;
-    case FieldType::Blob:
-        return Kind::Blob;
-    default:
-        return Kind::Double;
-    }
-}
-
 inline bool isBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
 }
@@ -238,7 +220,7 @@ inline bool isWord(const char *p, const char *end, const char *word, std::size_t
 
 // One cell of the column's kind or null; returns the position after it, nullptr for a cell the
 // general decoder must read.
-inline const char *readCell(const char *p, const char *end, ResultTable &t, Kind kind, int r,
+inline const char *readCell(const char *p, const char *end, ResultTable &t, CellKind kind, int r,
                             int c) {
     if (p >= end)
         syntaxError(p, end, "table row");
@@ -250,7 +232,7 @@ inline const char *readCell(const char *p, const char *end, ResultTable &t, Kind
         return p + 4;
     }
     switch (kind) {
-    case Kind::Int: {
+    case CellKind::Int: {
         Number n;
         if (ch != '-' && !isDigit(ch))
             wrongKind(t, r, c);
@@ -261,14 +243,14 @@ inline const char *readCell(const char *p, const char *end, ResultTable &t, Kind
         t.appendIntFast(c, n.negative ? qint64(0 - n.digits) : qint64(n.digits));
         return p;
     }
-    case Kind::Double: {
+    case CellKind::Double: {
         Number n;
         if ((ch != '-' && !isDigit(ch)) || !(p = scanNumber(p, end, n)))
             wrongKind(t, r, c);
         t.appendDoubleFast(c, toDouble(n, r, c));
         return p;
     }
-    case Kind::Bool:
+    case CellKind::Bool:
         if (isWord(p, end, "true", 4)) {
             t.appendIntFast(c, 1);
             return p + 4;
@@ -278,7 +260,7 @@ inline const char *readCell(const char *p, const char *end, ResultTable &t, Kind
             return p + 5;
         }
         wrongKind(t, r, c);
-    case Kind::String: {
+    case CellKind::String: {
         if (ch != '"')
             wrongKind(t, r, c);
         StringToken s;
@@ -289,7 +271,7 @@ inline const char *readCell(const char *p, const char *end, ResultTable &t, Kind
             cellError(r, c, "malformed string");
         return p;
     }
-    case Kind::Blob: {
+    case CellKind::Blob: {
         if (ch != '"')
             wrongKind(t, r, c);
         StringToken s;
@@ -309,12 +291,28 @@ inline const char *readCell(const char *p, const char *end, ResultTable &t, Kind
 
 } // namespace
 
+CellKind cellKind(FieldType t) {
+    switch (t) {
+    case FieldType::Integer:
+    case FieldType::Int64:
+        return CellKind::Int;
+    case FieldType::Boolean:
+        return CellKind::Bool;
+    case FieldType::String:
+        return CellKind::String;
+    case FieldType::Blob:
+        return CellKind::Blob;
+    default:
+        return CellKind::Double;
+    }
+}
+
 const char *readTableRows(const char *p, const char *end, ResultTable &t) {
     const int ncols = t.columnCount();
-    std::vector<Kind> kinds;
+    std::vector<CellKind> kinds;
     kinds.reserve(std::size_t(ncols));
     for (int c = 0; c < ncols; ++c)
-        kinds.push_back(kindOf(t.field(c).type));
+        kinds.push_back(cellKind(t.field(c).type));
     p = skipBlanks(p, end);
     if (p >= end || *p != '[')
         fail("table rows: expected an array");

@@ -3,8 +3,13 @@
 #include "server/resulttable.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace zenvo {
+
+// How a column's cells travel and are stored.
+enum class CellKind : std::uint8_t { Int, Double, Bool, String, Blob };
+CellKind cellKind(FieldType t);
 
 // Reads a result table's "rows" JSON array straight from the bytes, one pass, with no parser
 // index: for a large answer the index costs more to build and fault in than the rows take to
