@@ -70,6 +70,46 @@ bool campaignsFor(sqlite3 *db, int carino) {
     return carino <= 0 || !st.step();
 }
 
+ActingAccount actingAccount(sqlite3 *db, const TSonucBilgisi *session) {
+    ActingAccount r;
+    if (!session)
+        return r;
+    QString machine = session->BILGISAYARID();
+    machine.remove(QLatin1Char(' ')); // as the machine logs in
+    if (machine.isEmpty())
+        return r;
+    const int carino = session->CARINO();
+    // The checks of viewerOf(), viewerBySirano() and mayActFor(), and the account's rates.
+    Stmt st(db, R"sql(
+        SELECT u.SIRANO, u.ADI, u.SIFRE, u.AKTIF, u.MUSTERITIPI, u.CARINO, u.SATICINO,
+               a.CARINO IS NOT NULL, a.SATICINO, a.IND1, a.IND2, a.IND3, a.IND4
+        FROM machines m
+        JOIN users u ON u.SIRANO = m.SIRANO
+        LEFT JOIN accounts a ON a.CARINO = ?2
+        WHERE m.BILGISAYARID = ?1)sql");
+    st.bind(1, machine).bind(2, carino);
+    if (!st.step() || st.integer(0) != session->Sirano() || session->Sirano() <= 0 ||
+        st.integer(3) != 1 || st.text(1) != session->ADI() || st.text(2) != session->SIFRE())
+        return r;
+    Viewer v;
+    v.valid = true;
+    v.sirano = session->Sirano();
+    v.type = st.integer(4);
+    v.carino = st.integer(5);
+    v.saticino = st.integer(6);
+    const bool account = st.integer(7) != 0;
+    // visibleAccounts(): a representative's own accounts, a dealer's one account.
+    const bool visible = account && (v.salesRep() ? v.saticino > 0 && st.integer(8) == v.saticino
+                                                  : v.carino > 0 && carino == v.carino);
+    if (!((v.salesRep() && carino == 0) || visible))
+        return r;
+    v.name = st.text(1);
+    r.viewer = std::move(v);
+    for (int i = 0; i < 4; ++i)
+        r.ind[i] = st.real(9 + i);
+    return r;
+}
+
 bool validQuantity(double q) {
     return std::isfinite(q) && q >= 1 && q <= 10000;
 }

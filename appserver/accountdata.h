@@ -36,6 +36,14 @@ bool mayActFor(sqlite3 *db, const Viewer &v, int carino);
 // False for an account whose dealer is of type 4: it sees no campaign anywhere.
 bool campaignsFor(sqlite3 *db, int carino);
 
+// The acting viewer of a session record with the discount rates of the record's account, read
+// in one statement: the viewer is actingViewer()'s; the rates are 0 for an invalid viewer.
+struct ActingAccount {
+    Viewer viewer;
+    double ind[4] = {0, 0, 0, 0};
+};
+ActingAccount actingAccount(sqlite3 *db, const TSonucBilgisi *session);
+
 // Bounds of what a cart or order line may carry.
 bool validQuantity(double q);     // 1 to 10000
 bool validDiscountRate(double r); // 0 to 100

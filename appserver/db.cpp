@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -59,11 +60,25 @@ struct Db::StatementCache {
 namespace {
 std::mutex g_cachesMutex;
 std::unordered_map<sqlite3 *, Db::StatementCache *> g_caches;
+// Raised whenever a connection is registered or leaves, so that no thread keeps a cache it
+// looked up for a connection handle that has since been closed and reused.
+std::atomic<std::uint64_t> g_cachesVersion{0};
 
 Db::StatementCache *cacheOf(sqlite3 *db) {
+    // A request runs a dozen statements on one connection: the last answer of this thread
+    // holds until a connection opens or closes anywhere.
+    thread_local sqlite3 *lastDb = nullptr;
+    thread_local Db::StatementCache *lastCache = nullptr;
+    thread_local std::uint64_t lastVersion = 0;
+    const std::uint64_t version = g_cachesVersion.load(std::memory_order_acquire);
+    if (lastDb == db && lastVersion == version && db)
+        return lastCache;
     std::lock_guard lock(g_cachesMutex);
     const auto it = g_caches.find(db);
-    return it == g_caches.end() ? nullptr : it->second;
+    lastDb = db;
+    lastCache = it == g_caches.end() ? nullptr : it->second;
+    lastVersion = g_cachesVersion.load(std::memory_order_relaxed);
+    return lastCache;
 }
 } // namespace
 
@@ -195,6 +210,7 @@ Db::Db(const QString &path, bool create) {
     m_cache = new StatementCache;
     std::lock_guard lock(g_cachesMutex);
     g_caches[m_db] = m_cache;
+    g_cachesVersion.fetch_add(1, std::memory_order_release);
 }
 
 bool Db::moved(sqlite3 *db) {
@@ -208,6 +224,7 @@ Db::~Db() {
         {
             std::lock_guard lock(g_cachesMutex);
             g_caches.erase(m_db);
+            g_cachesVersion.fetch_add(1, std::memory_order_release);
         }
         for (auto &[sql, e] : m_cache->entries)
             sqlite3_finalize(e.stmt);

@@ -4,6 +4,9 @@
 #include "appserver/tables.h"
 #include "server/jsonwriter.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zenvo::appserver {
 
 namespace {
@@ -128,11 +131,31 @@ std::unique_ptr<ResultTable> itemTable(Stmt &st, ListKind kind, const Discounts 
     return t;
 }
 
+// Whether the account sees campaigns, asked of the database when a row first needs it: rows
+// without a campaign price or flag read the same either way.
+class CampaignFlag final {
+public:
+    CampaignFlag(sqlite3 *db, const Viewer &v, int carino)
+        : m_db(db), m_carino(carino), m_type(v.type) {}
+    bool operator()() {
+        if (!m_known) {
+            m_value = m_type != 4 && campaignsFor(m_db, m_carino);
+            m_known = true;
+        }
+        return m_value;
+    }
+
+private:
+    sqlite3 *m_db;
+    int m_carino, m_type;
+    bool m_known = false, m_value = false;
+};
+
 // The search answer written straight from SQLite's UTF-8 rows into the JSON the wire carries:
 // the same text itemTable() and the table encoder give for these rows, without a table in
 // between. The rows go in the order of ids.
 void writeSearchRows(JsonWriter &w, sqlite3 *db, const std::vector<int> &ids, const Discounts &acc,
-                     bool campaigns) {
+                     CampaignFlag &campaignFlag) {
     static const std::string header = [] {
         JsonWriter h;
         encodeTable(h, *emptyTable(itemColumns(ListKind::Search)));
@@ -148,17 +171,29 @@ void writeSearchRows(JsonWriter &w, sqlite3 *db, const std::vector<int> &ids, co
         FieldType::String,  FieldType::String, FieldType::String,  FieldType::String,
         FieldType::Double,  FieldType::String, FieldType::Integer, FieldType::Double,
         FieldType::Double,  FieldType::Double, FieldType::Double};
-    const QByteArray accText =
-        discountText(acc.ind[0], acc.ind[1], acc.ind[2], acc.ind[3]).toUtf8();
-    const QByteArray noneText = discountText(0, 0, 0, 0).toUtf8();
+    if (ids.empty()) {
+        w.raw(header).raw("]}");
+        return;
+    }
+    static const std::string rowsSql = std::string(kItemSelect) +
+                                       "WHERE STOK_STOKNO IN (SELECT value FROM json_each(?1)) "
+                                       "ORDER BY STOK_STOKNO";
+    static const QByteArray noneText = discountText(0, 0, 0, 0).toUtf8();
+    // The account's rates as text, kept for the next search with the same rates: formatting
+    // through the locale costs more than a one-row answer's statements.
+    thread_local Discounts lastRates;
+    thread_local QByteArray lastText = noneText;
+    if (!std::equal(std::begin(acc.ind), std::end(acc.ind), std::begin(lastRates.ind))) {
+        lastText = discountText(acc.ind[0], acc.ind[1], acc.ind[2], acc.ind[3]).toUtf8();
+        std::copy(std::begin(acc.ind), std::end(acc.ind), lastRates.ind);
+    }
+    const QByteArray &accText = lastText;
 
     w.buffer().reserve(w.buffer().size() + header.size() + ids.size() * 640 + 8);
     w.raw(header);
     // The rows of each ascending run of ids in one statement: a statement reset for every row
     // would free and grow its text buffers again each time.
-    Stmt st(db, (std::string(kItemSelect) + "WHERE STOK_STOKNO IN (SELECT value FROM "
-                                            "json_each(?1)) ORDER BY STOK_STOKNO")
-                    .c_str());
+    Stmt st(db, rowsSql.c_str());
     bool first = true;
     std::string idList;
     for (std::size_t from = 0; from < ids.size();) {
@@ -176,6 +211,7 @@ void writeSearchRows(JsonWriter &w, sqlite3 *db, const std::vector<int> &ids, co
         st.reset();
         sqlite3_bind_text(st.handle(), 1, idList.data(), int(idList.size()), SQLITE_STATIC);
         while (st.step()) { // an index entry without its item gives no row
+            const bool campaigns = (st.real(26) != 0 || st.integer(27) != 0) && campaignFlag();
             w.raw(first ? "[" : ",[");
             first = false;
             for (int q = 0; q < 27; ++q) {
@@ -242,13 +278,15 @@ namespace {} // namespace
 void addCatalogueMethods(Dispatcher &d) {
     d.add(MethodId::StokAraGetir, [](CallContext &c) {
         const ReadTransaction snapshot(c.db());
+        // Who asks and the account's rates in one statement.
         const TSonucBilgisi *s = c.session(1);
-        const Viewer v = actingViewer(c.db(), s);
-        const int carino = v.valid ? s->CARINO() : 0;
-        const std::vector<int> ids = searchIds(c.db(), c.text(0), v);
+        const ActingAccount acc = actingAccount(c.db(), s);
+        const std::vector<int> ids = searchIds(c.db(), c.text(0), acc.viewer);
+        Discounts rates;
+        std::copy(std::begin(acc.ind), std::end(acc.ind), rates.ind);
+        CampaignFlag campaigns(c.db(), acc.viewer, acc.viewer.valid ? s->CARINO() : 0);
         JsonWriter w = CallContext::resultWriter();
-        writeSearchRows(w, c.db(), ids, accountDiscounts(c.db(), carino),
-                        v.type != 4 && campaignsFor(c.db(), carino));
+        writeSearchRows(w, c.db(), ids, rates, campaigns);
         c.setResult(std::move(w));
     });
     d.add(MethodId::YenilerVer2, [](CallContext &c) {

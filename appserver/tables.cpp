@@ -95,7 +95,8 @@ double netPrice(double price, double i1, double i2, double i3, double i4) {
 
 QString discountText(double i1, double i2, double i3, double i4) {
     QStringList parts;
-    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    // Looking the locale up costs more than the formatting.
+    static thread_local const QLocale tr(QLocale::Turkish, QLocale::Turkey);
     for (double v : {i1, i2, i3, i4})
         if (v != 0)
             parts << tr.toString(v, 'g', 6);

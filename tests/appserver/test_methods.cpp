@@ -1,4 +1,5 @@
 // The catalogue, cart and order methods of zenvo-server, called through the real proxy.
+#include "appserver/accountdata.h"
 #include "appserver/db.h"
 #include "appserver/demodata.h"
 #include "appserver/dispatch.h"
@@ -89,7 +90,7 @@ private slots:
             appserver::fillDemoData(db, {.items = 400, .seed = 1});
         });
         conn = server->connection();
-        for (const char *user : {"BAYI1", "TEMSILCI1", "TEMSILCI2"})
+        for (const char *user : {"BAYI1", "BAYI4", "TEMSILCI1", "TEMSILCI2"})
             g_sessions.insert(
                 QString::fromLatin1(user),
                 *proxy().BuyukGetir(QStringLiteral("DEMO-") + QString::fromLatin1(user)));
@@ -153,6 +154,7 @@ private slots:
         QTest::newRow("code") << u"46.521.001"_qs << kAccount << true;
         QTest::newRow("nothing found") << u"ZZZQQQ"_qs << kAccount << true;
         QTest::newRow("refused session") << u"FREN"_qs << kAccount << false;
+        QTest::newRow("representative, no account") << u"FREN"_qs << 0 << true;
         for (int carino = 1001; carino <= 1012; ++carino)
             QTest::newRow(qPrintable(u"FREN for "_qs + QString::number(carino)))
                 << u"FREN"_qs << carino << true;
@@ -189,6 +191,106 @@ private slots:
                     t.intValue(r, col(t, "K")) > 0 && t.doubleValue(r, col(t, "KAMPFIYAT")) > 0;
             QVERIFY(campaign);
         }
+    }
+
+    // Items with a campaign price but no campaign flag, or the flag without a price, read as
+    // the table gives them for accounts with and without campaigns.
+    void searchAnswerWithHalfACampaign() {
+        appserver::Db db(server->dbPath());
+        appserver::Transaction tx(db.handle()); // never committed
+        const std::vector<int> ids = appserver::searchStockNumbers(db.handle(), u"FREN"_qs, 3);
+        QCOMPARE(ids.size(), std::size_t(3));
+        appserver::Stmt st(db.handle(), "UPDATE items SET K = ?2, KAMPFIYAT = ?3 WHERE "
+                                        "STOK_STOKNO = ?1");
+        const double stamps[3][2] = {{0, 50}, {1, 0}, {1, 60}};
+        for (int i = 0; i < 3; ++i) {
+            st.reset();
+            st.bind(1, ids[std::size_t(i)]).bind(2, stamps[i][0]).bind(3, stamps[i][1]).exec();
+        }
+        const MethodDecl &m = methodDecl(MethodId::StokAraGetir);
+        for (const int carino : {kAccount, 1003, 0}) {
+            const auto s = session(carino);
+            const std::string req = searchRequest(u"FREN"_qs, *s);
+            Response old;
+            old.result = appserver::stockSearchTable(db.handle(), u"FREN"_qs, s.get());
+            QCOMPARE(QByteArray::fromStdString(
+                         appserver::serverDispatcher().serve(req.data(), req.size(), db.handle())),
+                     QByteArray::fromStdString(encodeResponse(m, old)));
+        }
+    }
+
+    // The search's one-statement session check lets exactly those act that actingViewer() lets
+    // act, with the rates of the record's account: genuine and forged records, accounts of
+    // others, a representative without an account, an inactive user.
+    void actingAccountIsActingViewer_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("carino");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("acts");
+        const QString none;
+        QTest::newRow("dealer") << u"BAYI1"_qs << kAccount << none << true;
+        QTest::newRow("dealer of type 4") << u"BAYI4"_qs << 1003 << none << true;
+        QTest::newRow("dealer, another account") << u"BAYI1"_qs << 1002 << none << false;
+        QTest::newRow("dealer, no account") << u"BAYI1"_qs << 0 << none << false;
+        QTest::newRow("dealer, unknown account") << u"BAYI1"_qs << 999999 << none << false;
+        QTest::newRow("representative, no account") << u"TEMSILCI1"_qs << 0 << none << true;
+        QTest::newRow("representative, own account") << u"TEMSILCI1"_qs << 1003 << none << true;
+        QTest::newRow("representative, another's account")
+            << u"TEMSILCI1"_qs << 1007 << none << false;
+        QTest::newRow("representative, unknown account")
+            << u"TEMSILCI2"_qs << 999999 << none << false;
+        QTest::newRow("wrong password") << u"BAYI1"_qs << kAccount << u"password"_qs << false;
+        QTest::newRow("another user's name") << u"BAYI1"_qs << kAccount << u"name"_qs << false;
+        QTest::newRow("another user's number") << u"BAYI1"_qs << kAccount << u"number"_qs << false;
+        QTest::newRow("unknown machine") << u"BAYI1"_qs << kAccount << u"machine"_qs << false;
+        QTest::newRow("machine with blanks") << u"BAYI1"_qs << kAccount << u"blanks"_qs << true;
+        QTest::newRow("no machine") << u"BAYI1"_qs << kAccount << u"no machine"_qs << false;
+        QTest::newRow("inactive user") << u"BAYI1"_qs << kAccount << u"inactive"_qs << false;
+        QTest::newRow("inactive representative")
+            << u"TEMSILCI1"_qs << 1003 << u"inactive"_qs << false;
+        QTest::newRow("no record") << u"BAYI1"_qs << kAccount << u"null"_qs << false;
+    }
+    void actingAccountIsActingViewer() {
+        QFETCH(QString, user);
+        QFETCH(int, carino);
+        QFETCH(QString, change);
+        QFETCH(bool, acts);
+        auto s = std::make_unique<TSonucBilgisi>(g_sessions.value(user));
+        s->SetCARINO(carino);
+        if (change == u"password")
+            s->SetSIFRE(u"4321"_qs);
+        else if (change == u"name")
+            s->SetADI(u"BAYI2"_qs);
+        else if (change == u"number")
+            s->SetSirano(g_sessions.value(u"TEMSILCI2"_qs).Sirano());
+        else if (change == u"machine")
+            s->SetBILGISAYARID(u"WD-FORGED"_qs);
+        else if (change == u"blanks")
+            s->SetBILGISAYARID(u" DEMO- "_qs + user + u' ');
+        else if (change == u"no machine")
+            s->SetBILGISAYARID(u"  "_qs);
+        appserver::Db db(server->dbPath());
+        appserver::Transaction tx(db.handle()); // never committed
+        if (change == u"inactive") {
+            appserver::Stmt st(db.handle(), "UPDATE users SET AKTIF = 0 WHERE ADI = ?");
+            st.bind(1, user).exec();
+        }
+        const TSonucBilgisi *record = change == u"null" ? nullptr : s.get();
+        const appserver::Viewer v = appserver::actingViewer(db.handle(), record);
+        const appserver::ActingAccount a = appserver::actingAccount(db.handle(), record);
+        QCOMPARE(a.viewer.valid, v.valid);
+        QCOMPARE(a.viewer.sirano, v.sirano);
+        QCOMPARE(a.viewer.type, v.type);
+        QCOMPARE(a.viewer.carino, v.carino);
+        QCOMPARE(a.viewer.saticino, v.saticino);
+        QCOMPARE(a.viewer.name, v.name);
+        QCOMPARE(v.valid, acts);
+        appserver::Stmt rates(db.handle(),
+                              "SELECT IND1, IND2, IND3, IND4 FROM accounts WHERE CARINO = ?");
+        rates.bind(1, carino);
+        const bool found = rates.step();
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(a.ind[i], v.valid && found ? rates.real(i) : 0.0);
     }
 
     // A search stopped at its work limit ends its read transaction: the worker's next write
