@@ -1,6 +1,7 @@
 // Median latency of a small call (ReverseString) through the proxy and a real zenvo-server,
 // beside a raw socket client and responder doing the same framed exchange, in the same run;
 // then each side alone: the proxy against the raw responder, a raw client against the server.
+// The run is held to one CPU, so that both exchanges wake their threads the same way.
 #include "appserver/dispatch.h"
 #include "appserver/listener.h"
 #include "bench/benchutil.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -56,6 +58,13 @@ double proxyCall(ServerConnection &conn) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Every thread of the run on one CPU, the threads started below included: on a virtual
+    // machine a wake-up across CPUs costs tens of microseconds, and which of the two exchanges
+    // gets it depends on where the scheduler happens to put their threads, not on their code.
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    CPU_SET(std::max(0, ::sched_getcpu()), &cpus);
+    const bool pinned = ::sched_setaffinity(0, sizeof cpus, &cpus) == 0;
     QCoreApplication app(argc, argv);
     const int calls = argc > 1 ? std::atoi(argv[1]) : 2000; // TIME_WAIT: keep it to thousands
     QTemporaryDir dir;
@@ -94,7 +103,8 @@ int main(int argc, char **argv) {
     }
 
     const double mo = median(ours), mb = median(base);
-    std::printf("call_latency: %zu calls each, ReverseString\n", ours.size());
+    std::printf("call_latency: %zu calls each, ReverseString%s\n", ours.size(),
+                pinned ? ", every thread on one CPU" : "");
     std::printf("  proxy + zenvo-server median : %7.1f us\n", mo);
     std::printf("  raw socket exchange (base)  : %7.1f us\n", mb);
     std::printf("  ratio %.2fx the baseline (target <= 1.30) %s\n", mo / mb,
