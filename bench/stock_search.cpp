@@ -130,6 +130,8 @@ public:
     explicit Baseline(const QString &path) {
         sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_exec(m_db, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
+        prepare(m_begin, "BEGIN");
+        prepare(m_commit, "COMMIT");
         prepare(m_exact, "SELECT STOK_STOKNO FROM search_tokens WHERE TOKEN = ?1");
         prepare(m_wordSet, "SELECT ITEMS FROM search_words WHERE TOKEN = ?1");
         prepare(m_words,
@@ -147,14 +149,15 @@ public:
                 " WHERE STOK_STOKNO IN (SELECT value FROM json_each(?1)) ORDER BY STOK_STOKNO");
     }
     ~Baseline() {
-        for (sqlite3_stmt *s : {m_exact, m_wordSet, m_words, m_codes, m_match, m_rows})
+        for (sqlite3_stmt *s :
+             {m_begin, m_commit, m_exact, m_wordSet, m_words, m_codes, m_match, m_rows})
             sqlite3_finalize(s);
         sqlite3_close(m_db);
     }
 
     // Stock numbers found, in the server's order, capped; every column of their rows read.
     std::vector<int> run(const Plain &q) {
-        sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+        step(m_begin);
         std::vector<int> found = ids(m_exact, q.whole);
         const std::size_t exact = found.size();
         auto add = [&](int no) {
@@ -252,7 +255,7 @@ public:
             }
         }
         sqlite3_reset(m_rows);
-        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        step(m_commit);
         m_sink += bytes;
         return found;
     }
@@ -262,6 +265,10 @@ private:
     void prepare(sqlite3_stmt *&s, const char *sql) {
         if (sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(m_db));
+    }
+    static void step(sqlite3_stmt *s) {
+        sqlite3_step(s);
+        sqlite3_reset(s);
     }
     std::vector<int> ids(sqlite3_stmt *s, const std::string &token) {
         sqlite3_reset(s);
@@ -338,8 +345,8 @@ private:
     }
 
     sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_exact = nullptr, *m_wordSet = nullptr, *m_words = nullptr, *m_codes = nullptr,
-                 *m_match = nullptr, *m_rows = nullptr;
+    sqlite3_stmt *m_begin = nullptr, *m_commit = nullptr, *m_exact = nullptr, *m_wordSet = nullptr,
+                 *m_words = nullptr, *m_codes = nullptr, *m_match = nullptr, *m_rows = nullptr;
     std::size_t m_sink = 0;
 };
 
@@ -491,7 +498,7 @@ bool measure(int items, bench::RawResponder &raw, bool &allMet) {
             commonMet = commonMet && mw < 40;
         if (q.fiveWords && items >= 1000000)
             fiveMet = ms < 10;
-        std::printf("  %-28s %5d %4s %8.2f %8.2f %7.2f %8.2f | %8.2f %8.2f %8.2f %5.2fx%s\n",
+        std::printf("  %-28s %5d %4s %8.3f %8.3f %7.3f %8.3f | %8.3f %8.3f %8.3f %5.2fx%s\n",
                     q.text.toLocal8Bit().constData(), rows, same ? "yes" : "NO", mw, ms,
                     median(sideCpu), median(proxy), mb, mx, mb + mx, ratio,
                     q.common ? "  (common word)" : "");
