@@ -5,7 +5,8 @@
 // same order (checked row by row) with the same statements, prepared once, every column of the
 // rows read; plus the least a framed exchange of the same answer bytes costs on loopback (a raw
 // responder). Each catalogue is built once and kept in the cache folder, keyed by its size, the
-// schema and kDataVersion; a changed schema builds a new one.
+// schema and kDataVersion; a changed schema builds a new one. The run is held to one CPU, so
+// that both exchanges wake their threads the same way.
 //
 // Usage: stock_search [items ...]   (default: 200000 1000000)
 #include "appserver/db.h"
@@ -39,6 +40,7 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <sched.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -441,7 +443,7 @@ bool measure(int items, bench::RawResponder &raw, bool &allMet) {
                 "wire", "server", "cpu", "proxy", "sqlite", "exchange", "baseline", "ratio");
     double worst = 0;
     bool allSame = true, commonMet = true, fiveMet = true;
-    std::vector<char> buf;
+    std::vector<char> buf, rawBuf; // both exchanges read into a buffer kept from call to call
     for (const Query &q : queries) {
         const std::string req = request(q.text);
         const Plain plain = plainQuery(q.text);
@@ -460,7 +462,6 @@ bool measure(int items, bench::RawResponder &raw, bool &allMet) {
             t0 = Clock::now();
             const std::vector<int> expected = base.run(plain);
             const double b = msSince(t0);
-            std::vector<char> rawBuf;
             const double x = wireCall(raw.port(), req, rawBuf);
             t0 = Clock::now();
             if (!BaglantiAc(conn, 0))
@@ -529,6 +530,14 @@ bool measure(int items, bench::RawResponder &raw, bool &allMet) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Every thread of the run on one CPU, the server's included: on a virtual machine a wake-up
+    // across CPUs costs tens of microseconds, and whether the server's exchange or the raw one
+    // pays it depends on where the scheduler puts their threads (one-row searches swung from
+    // 1.05x to 3.8x between runs of the same build).
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    CPU_SET(std::max(0, ::sched_getcpu()), &cpus);
+    const bool pinned = ::sched_setaffinity(0, sizeof cpus, &cpus) == 0;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("zenvo-bench"));
@@ -537,8 +546,9 @@ int main(int argc, char **argv) {
         sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty())
         sizes = {200000, 1000000};
-    std::printf("catalogues kept in %s\n",
-                qPrintable(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)));
+    std::printf("catalogues kept in %s%s\n",
+                qPrintable(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)),
+                pinned ? "; every thread on one CPU" : "");
     bench::RawResponder raw;
     bool same = true, allMet = true;
     for (int items : sizes)
