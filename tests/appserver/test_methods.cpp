@@ -293,6 +293,24 @@ private slots:
             QCOMPARE(a.ind[i], v.valid && found ? rates.real(i) : 0.0);
     }
 
+    // A statement comes from its own connection's cache, also when one thread switches between
+    // connections and when a closed connection's handle is reused by the next one.
+    void statementsComeFromTheirConnection() {
+        const auto check = [](sqlite3 *db) {
+            appserver::Stmt st(db, "SELECT COUNT(*) FROM items");
+            QCOMPARE(sqlite3_db_handle(st.handle()), db);
+            QVERIFY(st.step());
+            QCOMPARE(st.integer(0), 400);
+        };
+        appserver::Db a(server->dbPath()), b(server->dbPath());
+        for (sqlite3 *db : {a.handle(), b.handle(), a.handle()})
+            check(db);
+        for (int i = 0; i < 8; ++i) {
+            appserver::Db c(server->dbPath());
+            check(c.handle());
+        }
+    }
+
     // A search stopped at its work limit ends its read transaction: the worker's next write
     // must not become part of it.
     void stoppedSearchLeavesNoTransaction() {
