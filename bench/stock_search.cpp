@@ -452,9 +452,19 @@ bool measure(int items, bench::RawResponder &raw, bool &allMet) {
         int rows = 0;
         int runs = kRuns;
         for (int i = 0; i < runs + 1; ++i) { // the first run warms the caches, untimed
-            const double w = wireCall(server.port(), req, buf);
-            if (i == 0)
-                raw.setAnswer(std::string(buf.data(), buf.size()));
+            // The two exchanges back to back, each one first every other time: the one that
+            // follows the client's decode below finds colder caches (with the same server, the
+            // one-row ratios moved by 0.1 with a change of the client's decoder alone).
+            double w = 0, x = 0;
+            if (i % 2 == 0) {
+                w = wireCall(server.port(), req, buf);
+                if (i == 0)
+                    raw.setAnswer(std::string(buf.data(), buf.size()));
+                x = wireCall(raw.port(), req, rawBuf);
+            } else {
+                x = wireCall(raw.port(), req, rawBuf);
+                w = wireCall(server.port(), req, buf);
+            }
             auto t0 = Clock::now();
             const double c0 = threadCpuMs();
             const std::string answer = dispatcher.serve(req.data(), req.size(), local.handle());
@@ -462,7 +472,6 @@ bool measure(int items, bench::RawResponder &raw, bool &allMet) {
             t0 = Clock::now();
             const std::vector<int> expected = base.run(plain);
             const double b = msSince(t0);
-            const double x = wireCall(raw.port(), req, rawBuf);
             t0 = Clock::now();
             if (!BaglantiAc(conn, 0))
                 throw std::runtime_error("zenvo-server did not answer");
