@@ -96,6 +96,50 @@ od::json_type typeOf(od::value &v, const char *what) {
     return t;
 }
 
+// From this size on, a document's buffers are given back after the call.
+constexpr std::size_t kLargeDocument = std::size_t(8) << 20;
+
+// Parsers shared by every thread: a parser keeps its index and string buffers sized for the
+// largest document it has read, so a thread the pool has just started does not build them again.
+class ParserLease final {
+public:
+    ParserLease() {
+        std::lock_guard lock(s_mutex);
+        if (!s_idle.empty()) {
+            m_parser = std::move(s_idle.back());
+            s_idle.pop_back();
+        }
+        if (!m_parser)
+            m_parser = std::make_unique<od::parser>();
+    }
+    ~ParserLease() {
+        std::lock_guard lock(s_mutex);
+        if (s_idle.size() < kKeptIdle)
+            s_idle.push_back(std::move(m_parser));
+    }
+    ParserLease(const ParserLease &) = delete;
+    ParserLease &operator=(const ParserLease &) = delete;
+    od::parser &operator*() { return *m_parser; }
+
+private:
+    // As many as decode at once in a busy client; a server's further workers make their own.
+    static constexpr std::size_t kKeptIdle = 4;
+    static inline std::mutex s_mutex;
+    static inline std::vector<std::unique_ptr<od::parser>> s_idle;
+    std::unique_ptr<od::parser> m_parser;
+
+public:
+    static void dropLarge(std::size_t capacity) {
+        std::lock_guard lock(s_mutex);
+        std::erase_if(s_idle, [&](const auto &p) { return !p || p->capacity() >= capacity; });
+    }
+};
+
+bool hasTrailing(od::document &doc) {
+    const char *loc = nullptr;
+    return !doc.current_location().get(loc);
+}
+
 void decodeColumns(od::value &v, ResultTable &t) {
     od::array cols;
     if (v.get_array().get(cols))
@@ -262,6 +306,93 @@ std::unique_ptr<ResultTable> decodeTable(od::value &v, std::size_t textHint) {
     return t;
 }
 
+// A scalar field value as the record readers take it; nothing for a list or an object, and for
+// text the parser refuses (a lone surrogate escape): those go the general way.
+std::optional<FieldValue> scalarValue(od::value &v) {
+    od::json_type t;
+    if (v.type().get(t))
+        return std::nullopt;
+    FieldValue f;
+    switch (t) {
+    case od::json_type::string: {
+        std::string_view s;
+        if (v.get_string().get(s))
+            return std::nullopt;
+        f.kind = FieldValue::Kind::String;
+        f.text = toQString(s);
+        return f;
+    }
+    case od::json_type::number: {
+        const std::string_view token = v.raw_json_token();
+        if (!readDouble(v, f.number))
+            return std::nullopt;
+        // An integer literal is a whole number to the JSON document as well: "-0" is 0.
+        if (f.number == 0 && token.find_first_of(".eE") == std::string_view::npos)
+            f.number = 0;
+        f.kind = FieldValue::Kind::Number;
+        return f;
+    }
+    case od::json_type::boolean:
+        if (v.get_bool().get(f.flag))
+            return std::nullopt;
+        f.kind = FieldValue::Kind::Bool;
+        return f;
+    case od::json_type::null:
+        f.kind = FieldValue::Kind::Null;
+        return f;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The parts of a marshalled record whose fields are scalars, read from its text in one pass;
+// nothing when it has a list or object field, a key twice or anything else unusual.
+std::optional<RecordValues> recordValues(std::string_view raw) {
+    ParserLease parser;
+    od::document doc;
+    if ((*parser).iterate(raw.data(), raw.size(), raw.size() + simdjson::SIMDJSON_PADDING).get(doc))
+        return std::nullopt;
+    od::object o;
+    if (doc.get_object().get(o))
+        return std::nullopt;
+    RecordValues values;
+    bool haveType = false;
+    for (auto member : o) {
+        std::string_view key;
+        if (member.unescaped_key().get(key))
+            return std::nullopt;
+        od::value mv = member.value();
+        if (key == "type") {
+            std::optional<FieldValue> type = scalarValue(mv);
+            if (haveType || !type)
+                return std::nullopt;
+            values.type = *type;
+            haveType = true;
+        } else if (key == "fields") {
+            od::object fields;
+            if (values.hasFields || mv.get_object().get(fields))
+                return std::nullopt;
+            values.hasFields = true;
+            for (auto field : fields) {
+                std::string_view name;
+                if (field.unescaped_key().get(name))
+                    return std::nullopt;
+                for (const auto &seen : values.fields)
+                    if (seen.first == name)
+                        return std::nullopt;
+                od::value fv = field.value();
+                std::optional<FieldValue> value = scalarValue(fv);
+                if (!value)
+                    return std::nullopt;
+                values.fields.emplace_back(name, std::move(*value));
+            }
+        }
+    }
+    if (hasTrailing(doc))
+        return std::nullopt;
+    return values;
+}
+
 std::unique_ptr<TRecord> decodeRecord(od::value &v, const char *cls, const char *what) {
     std::string_view raw;
     od::object o;
@@ -270,12 +401,19 @@ std::unique_ptr<TRecord> decodeRecord(od::value &v, const char *cls, const char 
     auto rec = createRecord(cls ? cls : "TSonucBilgisi");
     if (!rec)
         fail(std::string(what) + ": unknown class");
-    const QJsonDocument doc =
-        QJsonDocument::fromJson(QByteArray(raw.data(), qsizetype(raw.size())));
-    if (!doc.isObject())
-        fail(std::string(what) + ": expected an object");
     try {
+        // Scalar fields (the session record of every request) straight from the parsed values;
+        // lists and anything unusual through a JSON document, with the same outcome.
+        const std::optional<RecordValues> values = recordValues(raw);
+        if (values && rec->readValues(*values))
+            return rec;
+        const QJsonDocument doc =
+            QJsonDocument::fromJson(QByteArray(raw.data(), qsizetype(raw.size())));
+        if (!doc.isObject())
+            fail(std::string(what) + ": expected an object");
         rec->readJson(doc.object());
+    } catch (const ProtocolError &) {
+        throw;
     } catch (const std::runtime_error &e) {
         fail(std::string(what) + ": " + e.what());
     }
@@ -355,50 +493,6 @@ private:
     std::array<std::string_view, 8> m_keys;
     std::size_t m_count = 0;
 };
-
-// From this size on, a document's buffers are given back after the call.
-constexpr std::size_t kLargeDocument = std::size_t(8) << 20;
-
-// Parsers shared by every thread: a parser keeps its index and string buffers sized for the
-// largest document it has read, so a thread the pool has just started does not build them again.
-class ParserLease final {
-public:
-    ParserLease() {
-        std::lock_guard lock(s_mutex);
-        if (!s_idle.empty()) {
-            m_parser = std::move(s_idle.back());
-            s_idle.pop_back();
-        }
-        if (!m_parser)
-            m_parser = std::make_unique<od::parser>();
-    }
-    ~ParserLease() {
-        std::lock_guard lock(s_mutex);
-        if (s_idle.size() < kKeptIdle)
-            s_idle.push_back(std::move(m_parser));
-    }
-    ParserLease(const ParserLease &) = delete;
-    ParserLease &operator=(const ParserLease &) = delete;
-    od::parser &operator*() { return *m_parser; }
-
-private:
-    // As many as decode at once in a busy client; a server's further workers make their own.
-    static constexpr std::size_t kKeptIdle = 4;
-    static inline std::mutex s_mutex;
-    static inline std::vector<std::unique_ptr<od::parser>> s_idle;
-    std::unique_ptr<od::parser> m_parser;
-
-public:
-    static void dropLarge(std::size_t capacity) {
-        std::lock_guard lock(s_mutex);
-        std::erase_if(s_idle, [&](const auto &p) { return !p || p->capacity() >= capacity; });
-    }
-};
-
-bool hasTrailing(od::document &doc) {
-    const char *loc = nullptr;
-    return !doc.current_location().get(loc);
-}
 
 // The document reads through the leased parser: keep the lease while it is in use.
 od::document iterate(ParserLease &parser, const char *data, std::size_t len) {

@@ -47,50 +47,51 @@ struct FieldWriter {
     }
 };
 
-struct FieldReader {
-    const QJsonObject &fields;
+// Reads each field the record has from `find` (name -> value, undefined when absent).
+template <class Find> struct FieldReader {
+    Find find;
     void operator()(const char *name, QString &v) {
-        const auto it = fields.constFind(QLatin1String(name));
-        if (it == fields.constEnd())
+        const auto f = find(name);
+        if (f.isUndefined())
             return;
-        if (!it->isString())
+        if (!f.isString())
             wrongType(name, "a string");
-        v = it->toString();
+        v = f.toString();
     }
     void operator()(const char *name, int &v) {
-        const auto it = fields.constFind(QLatin1String(name));
-        if (it == fields.constEnd())
+        const auto f = find(name);
+        if (f.isUndefined())
             return;
-        const double d = it->toDouble();
-        if (!it->isDouble() || d != std::floor(d) || d < std::numeric_limits<int>::min() ||
+        const double d = f.toDouble();
+        if (!f.isDouble() || d != std::floor(d) || d < std::numeric_limits<int>::min() ||
             d > std::numeric_limits<int>::max())
             wrongType(name, "a 32-bit integer");
         v = int(d);
     }
     void operator()(const char *name, double &v) {
-        const auto it = fields.constFind(QLatin1String(name));
-        if (it == fields.constEnd())
+        const auto f = find(name);
+        if (f.isUndefined())
             return;
-        if (!it->isDouble())
+        if (!f.isDouble())
             wrongType(name, "a number");
-        v = it->toDouble();
+        v = f.toDouble();
     }
     void operator()(const char *name, bool &v) {
-        const auto it = fields.constFind(QLatin1String(name));
-        if (it == fields.constEnd())
+        const auto f = find(name);
+        if (f.isUndefined())
             return;
-        if (!it->isBool())
+        if (!f.isBool())
             wrongType(name, "a boolean");
-        v = it->toBool();
+        v = f.toBool();
     }
     template <class R> void operator()(const char *name, std::vector<R> &v) {
-        const auto it = fields.constFind(QLatin1String(name));
-        if (it == fields.constEnd())
+        const auto f = find(name);
+        if (f.isUndefined())
             return;
-        if (!it->isArray())
+        if (!f.isArray())
             wrongType(name, "an array");
         std::vector<R> items;
-        for (const QJsonValue &e : it->toArray()) {
+        for (const QJsonValue &e : f.toArray()) {
             if (!e.isObject())
                 wrongType(name, "an array of objects");
             R rec;
@@ -101,11 +102,17 @@ struct FieldReader {
     }
 };
 
-void checkType(const QJsonObject &obj, const TRecord &rec) {
-    const auto it = obj.constFind(QLatin1String("type"));
-    if (it == obj.constEnd())
+// Whether a record has list fields.
+struct ListProbe {
+    bool lists = false;
+    template <class T> void operator()(const char *, T &) {}
+    template <class R> void operator()(const char *, std::vector<R> &) { lists = true; }
+};
+
+template <class Value> void checkType(const Value &typeValue, const TRecord &rec) {
+    if (typeValue.isUndefined())
         return;
-    const QString type = it->toString();
+    const QString type = typeValue.toString();
     if (type != rec.qualifiedName() && type != QLatin1String(rec.className()))
         throw std::runtime_error("expected an object of class " +
                                  rec.qualifiedName().toStdString() + ", got " + type.toStdString());
@@ -120,7 +127,7 @@ template <class R> void writeRecord(const R &rec, JsonWriter &w, int &nextId) {
 }
 
 template <class R> void readRecord(R &rec, const QJsonObject &obj) {
-    checkType(obj, rec);
+    checkType(obj.value(QLatin1String("type")), rec);
     const QJsonValue fields = obj.value(QLatin1String("fields"));
     if (fields.isUndefined())
         return;
@@ -128,8 +135,26 @@ template <class R> void readRecord(R &rec, const QJsonObject &obj) {
         throw std::runtime_error("\"fields\" of " + rec.qualifiedName().toStdString() +
                                  " is not an object");
     const QJsonObject f = fields.toObject();
-    FieldReader fr{f};
+    FieldReader fr{[&](const char *name) { return f.value(QLatin1String(name)); }};
     rec.visitFields(fr);
+}
+
+template <class R> bool readRecordValues(R &rec, const RecordValues &values) {
+    ListProbe probe;
+    rec.visitFields(probe);
+    if (probe.lists)
+        return false;
+    checkType(values.type, rec);
+    if (!values.hasFields)
+        return true;
+    FieldReader fr{[&](const char *name) {
+        for (const auto &[key, value] : values.fields)
+            if (key == name)
+                return value;
+        return FieldValue();
+    }};
+    rec.visitFields(fr);
+    return true;
 }
 
 } // namespace
@@ -155,6 +180,9 @@ std::string marshal(const TRecord *rec) {
     }                                                                                              \
     void Class::readJson(const QJsonObject &obj) {                                                 \
         readRecord(*this, obj);                                                                    \
+    }                                                                                              \
+    bool Class::readValues(const RecordValues &values) {                                           \
+        return readRecordValues(*this, values);                                                    \
     }
 
 ZENVO_RECORD_IMPL(TSonucBilgisi)
@@ -198,7 +226,7 @@ void TRecordList<Item, Name>::writeJson(JsonWriter &w, int &nextId) const {
 
 template <class Item, const char *Name>
 void TRecordList<Item, Name>::readJson(const QJsonObject &obj) {
-    checkType(obj, *this);
+    checkType(obj.value(QLatin1String("type")), *this);
     const QJsonValue list = obj.value(QLatin1String("items"));
     if (list.isUndefined())
         return;

@@ -3,12 +3,43 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <QJsonArray>
+
+#include <cstdint>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zenvo {
 
 class JsonWriter;
+
+// A scalar JSON value as a reader has already parsed it, read through the same calls as a
+// QJsonValue.
+struct FieldValue {
+    enum class Kind : std::uint8_t { Undefined, Null, String, Number, Bool } kind = Kind::Undefined;
+    QString text;
+    double number = 0;
+    bool flag = false;
+    bool isUndefined() const { return kind == Kind::Undefined; }
+    bool isString() const { return kind == Kind::String; }
+    bool isDouble() const { return kind == Kind::Number; }
+    bool isBool() const { return kind == Kind::Bool; }
+    bool isArray() const { return false; }
+    QString toString() const { return text; }
+    double toDouble() const { return number; }
+    bool toBool() const { return flag; }
+    QJsonArray toArray() const { return {}; }
+};
+
+// A marshalled record's parts as a reader has already parsed them: its "type" (undefined when
+// absent) and the values of its "fields", by name, in the order they came.
+struct RecordValues {
+    FieldValue type;
+    bool hasFields = false;
+    std::vector<std::pair<std::string_view, FieldValue>> fields;
+};
 
 // A record that crosses the wire as {"type":"<unit>.<Class>","id":n,"fields":{...}}.
 class TRecord {
@@ -22,6 +53,9 @@ public:
     // Fills this record from a marshalled object: unknown fields are ignored, missing fields
     // keep their values, a field of the wrong JSON type throws std::runtime_error.
     virtual void readJson(const QJsonObject &obj) = 0;
+    // The same from values already parsed, for a record whose fields are all scalars; false,
+    // with nothing read, for one with list fields (those are read by readJson).
+    virtual bool readValues(const RecordValues &values) = 0;
 };
 
 // Marshals a record (or null) to its JSON text.
@@ -50,6 +84,7 @@ public:                                                                         
     }                                                                                              \
     void writeJson(JsonWriter &w, int &nextId) const override;                                     \
     void readJson(const QJsonObject &obj) override;                                                \
+    bool readValues(const RecordValues &values) override;                                          \
     FIELDS(ZENVO_REC_PROP)                                                                         \
     template <class V> void visitFields(V &v) {                                                    \
         FIELDS(ZENVO_REC_VISIT)                                                                    \
@@ -315,6 +350,7 @@ public:
     const char *className() const override { return Name; }
     void writeJson(JsonWriter &w, int &nextId) const override;
     void readJson(const QJsonObject &obj) override;
+    bool readValues(const RecordValues &) override { return false; }
     std::vector<std::unique_ptr<Item>> items;
     int Count() const { return int(items.size()); }
 };

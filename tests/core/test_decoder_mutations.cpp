@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <random>
+#include <type_traits>
 
 using namespace zenvo;
 
@@ -120,6 +121,74 @@ private slots:
         }
         QVERIFY(refused > 0);
         QCOMPARE(decoded + refused, 7 * 3000);
+    }
+
+    // Records with scalar fields are read from the parsed values, others through a JSON
+    // document: on every input that is valid JSON both give the same record or both refuse it.
+    void records() {
+        TSonucBilgisi session;
+        session.SetBILGISAYARID(QStringLiteral("DEMO-BAYI1"));
+        session.SetSirano(3);
+        session.SetADI(QStringLiteral("ŞEN \"x\""));
+        session.SetVarmi(true);
+        TMobilStok stock;
+        stock.SetStokNo(-7);
+        stock.SetKDV(0.125);
+        stock.SetBirim(QStringLiteral("KOLİ"));
+        TSiparisDipAyrinti footer;
+        footer.SetSizinMesaj(QStringLiteral("a\nb"));
+        struct Case {
+            std::string json;
+            MethodId method;
+            std::string (*reference)(const std::string &);
+        };
+        auto via = [](auto *tag) {
+            using T = std::remove_pointer_t<decltype(tag)>;
+            return +[](const std::string &json) {
+                const std::unique_ptr<T> rec = unmarshal<T>(json);
+                return rec ? marshal(rec.get()) : std::string("null");
+            };
+        };
+        const Case cases[] = {
+            {marshal(&session), MethodId::BuyukGetir, via((TSonucBilgisi *)nullptr)},
+            {marshal(&stock), MethodId::MobilStokNoAra, via((TMobilStok *)nullptr)},
+            {marshal(&footer), MethodId::SiparisAytintisiDip, via((TSiparisDipAyrinti *)nullptr)},
+        };
+        std::mt19937 rng(11);
+        int compared = 0;
+        for (const Case &c : cases) {
+            const MethodDecl &m = methodDecl(c.method);
+            for (int i = 0; i < 4000; ++i) {
+                const std::string rec = i ? mutate(c.json, rng) : c.json;
+                std::string s = "{\"result\":" + rec + ",\"outs\":[]}";
+                const std::size_t len = s.size();
+                s.append(jsonPadding(), '\0');
+                std::string direct, reference;
+                try {
+                    const Response r = decodeResponse(s.data(), len, m);
+                    const auto *got = std::get_if<std::unique_ptr<TRecord>>(&r.result);
+                    direct = got && *got ? marshal(got->get()) : std::string("null");
+                } catch (const ProtocolError &e) {
+                    if (std::string_view(e.what()).find("invalid JSON") != std::string_view::npos)
+                        continue; // the parsers differ on broken JSON; both refuse it
+                    direct = "refused";
+                }
+                try {
+                    reference = c.reference(rec);
+                } catch (const std::runtime_error &e) {
+                    if (std::string_view(e.what()).starts_with("invalid object JSON"))
+                        continue;
+                    reference = "refused";
+                }
+                if (direct != reference)
+                    QFAIL(qPrintable(QStringLiteral("%1\nread: %2\nreference: %3")
+                                         .arg(QString::fromStdString(rec),
+                                              QString::fromStdString(direct),
+                                              QString::fromStdString(reference))));
+                ++compared;
+            }
+        }
+        QVERIFY(compared > 1000);
     }
 
     void requests() {
