@@ -102,6 +102,8 @@ template <class Find> struct FieldReader {
     }
 };
 
+template <class Find> FieldReader(Find) -> FieldReader<Find>;
+
 // Whether a record has list fields.
 struct ListProbe {
     bool lists = false;
