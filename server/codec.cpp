@@ -740,6 +740,8 @@ std::optional<Response> decodeWithDirectRows(const char *data, std::size_t len,
 } // namespace
 
 Response decodeResponse(const char *data, std::size_t len, const MethodDecl &m, RowReading rows) {
+    if (rows == RowReading::Auto)
+        rows = len >= kDirectRowsFrom ? RowReading::Direct : RowReading::Parser;
     if (rows == RowReading::Direct &&
         (m.result == WireType::Reader || m.result == WireType::Packet)) {
         if (std::optional<Response> r = decodeWithDirectRows(data, len, m))

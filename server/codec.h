@@ -56,13 +56,16 @@ struct Request {
 std::size_t jsonPadding();
 
 // How a response's result table has its rows read: straight from the bytes when the answer is
-// laid out as the server writes it ({"result":{"columns":[...],"rows":[...]},...}), or always
-// through the general parser (for tests that hold the two to the same answers).
-enum class RowReading : std::uint8_t { Direct, Parser };
+// laid out as the server writes it ({"result":{"columns":[...],"rows":[...]},...}), or through
+// the general parser. Auto reads them straight from kDirectRowsFrom bytes on, where the parser's
+// index costs more than the rows; below that the parser, kept from call to call, is quicker.
+// Direct and Parser are for tests that hold the two ways to the same answers.
+enum class RowReading : std::uint8_t { Auto, Direct, Parser };
+inline constexpr std::size_t kDirectRowsFrom = 64 * 1024;
 
 // Client side: {"result":...,"outs":[...]} or {"error":{...}} (throws RemoteError).
 Response decodeResponse(const char *data, std::size_t len, const MethodDecl &m,
-                        RowReading rows = RowReading::Direct);
+                        RowReading rows = RowReading::Auto);
 // Once the call that received a document of `len` bytes has let its buffer go: after a large
 // one, the parsers' indexes sized for it and the heap pages freed go back to the system, so a
 // loaded result costs the client its table and not the bytes it came in.

@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     Response r;
     try {
-        r = decodeResponse(exact.get(), len, m);
+        r = decodeResponse(exact.get(), len, m, RowReading::Direct);
     } catch (const RemoteError &) {
         if (parsed != "\x01remote")
             std::abort();
