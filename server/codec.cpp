@@ -345,52 +345,53 @@ std::optional<FieldValue> scalarValue(od::value &v) {
     }
 }
 
-// The parts of a marshalled record whose fields are scalars, read from its text in one pass;
-// nothing when it has a list or object field, a key twice or anything else unusual.
-std::optional<RecordValues> recordValues(std::string_view raw) {
+// Reads a record whose fields are scalars from its text in one pass; false, with nothing read,
+// when it has a list or object field, a key twice or anything else unusual. The field names
+// point into the parser's buffers: the record is read while the parser is held.
+bool readScalarRecord(std::string_view raw, TRecord &rec) {
     ParserLease parser;
     od::document doc;
     if ((*parser).iterate(raw.data(), raw.size(), raw.size() + simdjson::SIMDJSON_PADDING).get(doc))
-        return std::nullopt;
+        return false;
     od::object o;
     if (doc.get_object().get(o))
-        return std::nullopt;
+        return false;
     RecordValues values;
     bool haveType = false;
     for (auto member : o) {
         std::string_view key;
         if (member.unescaped_key().get(key))
-            return std::nullopt;
+            return false;
         od::value mv = member.value();
         if (key == "type") {
             std::optional<FieldValue> type = scalarValue(mv);
             if (haveType || !type)
-                return std::nullopt;
+                return false;
             values.type = *type;
             haveType = true;
         } else if (key == "fields") {
             od::object fields;
             if (values.hasFields || mv.get_object().get(fields))
-                return std::nullopt;
+                return false;
             values.hasFields = true;
             for (auto field : fields) {
                 std::string_view name;
                 if (field.unescaped_key().get(name))
-                    return std::nullopt;
+                    return false;
                 for (const auto &seen : values.fields)
                     if (seen.first == name)
-                        return std::nullopt;
+                        return false;
                 od::value fv = field.value();
                 std::optional<FieldValue> value = scalarValue(fv);
                 if (!value)
-                    return std::nullopt;
+                    return false;
                 values.fields.emplace_back(name, std::move(*value));
             }
         }
     }
     if (hasTrailing(doc))
-        return std::nullopt;
-    return values;
+        return false;
+    return rec.readValues(values);
 }
 
 std::unique_ptr<TRecord> decodeRecord(od::value &v, const char *cls, const char *what) {
@@ -404,8 +405,7 @@ std::unique_ptr<TRecord> decodeRecord(od::value &v, const char *cls, const char 
     try {
         // Scalar fields (the session record of every request) straight from the parsed values;
         // lists and anything unusual through a JSON document, with the same outcome.
-        const std::optional<RecordValues> values = recordValues(raw);
-        if (values && rec->readValues(*values))
+        if (readScalarRecord(raw, *rec))
             return rec;
         const QJsonDocument doc =
             QJsonDocument::fromJson(QByteArray(raw.data(), qsizetype(raw.size())));

@@ -1,6 +1,7 @@
 #include "server/codec.h"
 #include "server/jsonwriter.h"
 #include "server/methods.h"
+#include "server/records.h"
 
 #include <QTest>
 
@@ -303,6 +304,35 @@ private slots:
         for (std::thread &th : threads)
             th.join();
         QCOMPARE(good.load(), 20);
+    }
+
+    // Session records decoded on several threads at once keep their own fields.
+    void recordsOnSeveralThreads() {
+        std::atomic<int> good{0};
+        std::vector<std::thread> threads;
+        for (int k = 0; k < 4; ++k)
+            threads.emplace_back([&, k] {
+                TSonucBilgisi s;
+                s.SetBILGISAYARID(QStringLiteral("PC-%1").arg(k));
+                s.SetSirano(k + 1);
+                s.SetADI(QStringLiteral("KULLANICI %1").arg(k));
+                s.SetCARINO(1000 + k);
+                std::string json =
+                    R"({"method":"TServerMethods1.SepetSayisi","params":[)" + marshal(&s) + "]}";
+                const std::size_t len = json.size();
+                json.append(jsonPadding(), '\0');
+                for (int n = 0; n < 3000; ++n) {
+                    const Request r = decodeRequest(json.data(), len);
+                    const auto &rec = static_cast<const TSonucBilgisi &>(
+                        *std::get<std::unique_ptr<TRecord>>(r.params.at(0)));
+                    if (rec.Sirano() == k + 1 && rec.CARINO() == 1000 + k &&
+                        rec.ADI() == QStringLiteral("KULLANICI %1").arg(k))
+                        ++good;
+                }
+            });
+        for (std::thread &th : threads)
+            th.join();
+        QCOMPARE(good.load(), 4 * 3000);
     }
 
     void badResponses_data() {
