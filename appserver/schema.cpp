@@ -745,20 +745,23 @@ int searchIndexLayout(sqlite3 *db) {
     return layout;
 }
 
+// Runs statements of the search index; a failure throws DbError naming the index.
+void execIndexSql(sqlite3 *db, const char *sql) {
+    char *err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string msg = err ? err : sqlite3_errmsg(db);
+        sqlite3_free(err);
+        throw DbError("search index: " + msg);
+    }
+}
+
 } // namespace
 
 SearchIndexWriter::SearchIndexWriter(sqlite3 *db) : m_db(db) {
     // Code tokens go to a scratch table first; copying them over in key order lets SQLite's
     // sorter do the sorting and appends to the index instead of splitting pages all over it.
-    char *err = nullptr;
-    if (sqlite3_exec(db,
-                     "CREATE TEMP TABLE IF NOT EXISTS search_code_load (TOKEN TEXT NOT NULL,"
-                     " STOK_STOKNO INTEGER NOT NULL)",
-                     nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string msg = err ? err : "";
-        sqlite3_free(err);
-        throw DbError("search index: " + msg);
-    }
+    execIndexSql(db, "CREATE TEMP TABLE IF NOT EXISTS search_code_load (TOKEN TEXT NOT NULL,"
+                     " STOK_STOKNO INTEGER NOT NULL)");
     if (sqlite3_prepare_v2(db, "INSERT INTO search_code_load (TOKEN, STOK_STOKNO) VALUES (?1, ?2)",
                            -1, &m_code, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, "INSERT INTO search_index (rowid, TOKENS) VALUES (?1, ?2)", -1,
@@ -830,7 +833,6 @@ void SearchIndexWriter::finish() {
             fail(m_db, "search index");
     }
     m_words.clear();
-    char *err = nullptr;
     const std::string sql = "INSERT OR IGNORE INTO search_tokens (TOKEN, STOK_STOKNO)"
                             " SELECT TOKEN, STOK_STOKNO FROM temp.search_code_load"
                             " ORDER BY TOKEN, STOK_STOKNO;"
@@ -838,11 +840,7 @@ void SearchIndexWriter::finish() {
                             "INSERT INTO search_index (search_index) VALUES ('optimize');"
                             "PRAGMA user_version=" +
                             std::to_string(kSearchIndexLayout);
-    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string msg = err ? err : "";
-        sqlite3_free(err);
-        throw DbError("search index: " + msg);
-    }
+    execIndexSql(m_db, sql.c_str());
 }
 
 void rebuildSearchIndex(sqlite3 *db) {
@@ -882,33 +880,16 @@ void rebuildSearchIndex(sqlite3 *db) {
 bool bringSearchIndexUpToDate(sqlite3 *db) {
     if (searchIndexLayout(db) == kSearchIndexLayout)
         return false;
-    char *err = nullptr;
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string msg = err ? err : "";
-        sqlite3_free(err);
-        throw DbError("search index: " + msg);
-    }
-    try {
-        createSchema(db); // tables an earlier layout did not have
-        rebuildSearchIndex(db);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    Transaction tx(db);
+    createSchema(db); // tables an earlier layout did not have
+    rebuildSearchIndex(db);
+    tx.commit();
     return true;
 }
 
 void clearSearchIndex(sqlite3 *db) {
-    char *err = nullptr;
-    if (sqlite3_exec(db,
-                     "DELETE FROM search_tokens; DELETE FROM search_words;"
-                     "DROP TABLE IF EXISTS search_index;",
-                     nullptr, nullptr, &err) != SQLITE_OK) {
-        const std::string msg = err ? err : "";
-        sqlite3_free(err);
-        throw DbError("search index: " + msg);
-    }
+    execIndexSql(db, "DELETE FROM search_tokens; DELETE FROM search_words;"
+                     "DROP TABLE IF EXISTS search_index;");
     createSchema(db); // a fresh index, laid out as a new database's
 }
 

@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <netinet/in.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -58,13 +57,9 @@ double proxyCall(ServerConnection &conn) {
 } // namespace
 
 int main(int argc, char **argv) {
-    // Every thread of the run on one CPU, the threads started below included: on a virtual
-    // machine a wake-up across CPUs costs tens of microseconds, and which of the two exchanges
-    // gets it depends on where the scheduler happens to put their threads, not on their code.
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    CPU_SET(std::max(0, ::sched_getcpu()), &cpus);
-    const bool pinned = ::sched_setaffinity(0, sizeof cpus, &cpus) == 0;
+    // Every thread of the run on one CPU, the server's included (one-row exchanges swung from
+    // 0.3x to 3.8x between runs of the same build when the scheduler split them).
+    const bool pinned = bench::pinToOneCpu();
     QCoreApplication app(argc, argv);
     const int calls = argc > 1 ? std::atoi(argv[1]) : 2000; // TIME_WAIT: keep it to thousands
     QTemporaryDir dir;

@@ -40,7 +40,6 @@
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
-#include <sched.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -539,14 +538,9 @@ bool measure(int items, bench::RawResponder &raw, bool &allMet) {
 } // namespace
 
 int main(int argc, char **argv) {
-    // Every thread of the run on one CPU, the server's included: on a virtual machine a wake-up
-    // across CPUs costs tens of microseconds, and whether the server's exchange or the raw one
-    // pays it depends on where the scheduler puts their threads (one-row searches swung from
-    // 1.05x to 3.8x between runs of the same build).
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    CPU_SET(std::max(0, ::sched_getcpu()), &cpus);
-    const bool pinned = ::sched_setaffinity(0, sizeof cpus, &cpus) == 0;
+    // Every thread of the run on one CPU, the server's included (one-row exchanges swung from
+    // 0.3x to 3.8x between runs of the same build when the scheduler split them).
+    const bool pinned = bench::pinToOneCpu();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("zenvo-bench"));
